@@ -432,9 +432,8 @@ bool TMainForm::openInstallationFile(const QString &path)
     if (!opened)
         return false;
     m_state.installationFile = path;
-    m_state.putIntoSettings();
     QString error;
-    if (!m_state.settings.save(m_state.settings.filePath(), &error))
+    if (!m_state.saveSettings(&error))
         Dialogs::instance().warning(error);
     return true;
 }
@@ -513,9 +512,8 @@ bool TMainForm::runShutdown()
     if (refused)
         return false;
 
-    m_state.putIntoSettings();
     QString error;
-    if (!m_state.settings.save(m_state.settings.filePath(), &error)) {
+    if (!m_state.saveSettings(&error)) {
         // Refusing for ever would leave no way out of the program: the
         // operator is told and decides.
         if (!Dialogs::instance().confirm(error + QLatin1Char('\n') + T("MainForm_CloseAnyway")))
