@@ -263,6 +263,9 @@ private slots:
         QCOMPARE(wizard.state(), TF_New_Inst2::ClonePage);
         m_dialogs->queueChoice(source);
         click(&wizard, "B_SOURCE");
+        // The source is picked with an open dialog of installation files.
+        QCOMPARE(m_dialogs->kinds(), QStringList{QStringLiteral("openFile")});
+        QVERIFY(m_dialogs->calls().at(0).extra.endsWith(QStringLiteral("*.axo")));
         QCOMPARE(wizard.findChild<QLabel *>(QStringLiteral("L_COUNT"))->text(), QStringLiteral("2"));
         auto *blocks = wizard.findChild<QTreeWidget *>(QStringLiteral("Lista_BLOCKS"));
         QCOMPARE(blocks->topLevelItem(1)->text(0), QStringLiteral("02"));
@@ -355,6 +358,22 @@ private slots:
                                                        QStringLiteral("Connection=Local")}));
         click(&wizard, "Label12");
         QCOMPARE(InstallationFile(m_folders->workDir(), QStringLiteral("Dup")).readBlocks().size(), 0);
+    }
+
+    // The fields filled only by the file dialogs cannot be typed in and do
+    // not look as if they could: their background is not the one of the
+    // phone field when it can be typed in.
+    void chosenFieldsLookReadOnly()
+    {
+        TF_New_Inst2 wizard(m_state);
+        wizard.show();
+        click(&wizard, "L_NUEVA");
+        const QColor typed = wizard.findChild<QLineEdit *>(QStringLiteral("E_PHONE"))->palette().color(QPalette::Active, QPalette::Base);
+        for (const char *name : {"E_NAME", "E_FOLDER"}) {
+            auto *edit = wizard.findChild<QLineEdit *>(QLatin1String(name));
+            QVERIFY2(edit->isReadOnly(), name);
+            QVERIFY2(edit->palette().color(QPalette::Active, QPalette::Base) != typed, name);
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "store/ui/F_New_Inst2.h"
 
+#include "common/ui/FieldLook.h"
 #include "common/ui/Icons.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
@@ -37,7 +38,7 @@ QLineEdit *readOnlyLine(const char *name, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setReadOnly(true);
+    FieldLook::setReadOnly(edit);
     return edit;
 }
 
@@ -417,9 +418,12 @@ void TF_New_Inst2::B_NAMEClick()
 
 void TF_New_Inst2::B_SOURCEClick()
 {
-    const QString path = chooseFile(T("F_New_Inst2_B_SOURCE_caption"));
+    // The source is an existing installation: an open dialog, which never
+    // asks whether to replace the file chosen.
+    const QString path = Dialogs::instance().openFile(T("F_New_Inst2_B_SOURCE_caption"), m_dialogFolder, kFilter);
     if (path.isEmpty())
         return;
+    m_dialogFolder = Paths::withSlash(QFileInfo(path).absolutePath());
     if (!QFileInfo::exists(path)) {
         Dialogs::instance().information(T("F_New_Inst2_MENSA00"));
         return;
