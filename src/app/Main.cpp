@@ -10,6 +10,7 @@
 #include "app/F_Valores_Generales.h"
 #include "app/F_direc.h"
 #include "app/F_password2.h"
+#include "app/RunningLanguage.h"
 #include "common/ui/Icons.h"
 #include "frame/Lang.h"
 #include "frame/Operators.h"
@@ -72,6 +73,9 @@ void TMainForm::readSettingsAndTexts()
         m_problems << error;
         m_createdCompletely = false;
     }
+    // Qt's own dialog texts follow the program's language; without Qt's
+    // translation files they stay English, which is no reason to stop.
+    RunningLanguage::loadQtTranslation(m_state.settings.idioma);
     if (!m_state.settings.warnings().isEmpty())
         m_createdCompletely = false;
     m_caption = T("MainForm_Caption");
