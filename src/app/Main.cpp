@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -49,6 +50,8 @@ TMainForm::TMainForm(ProgramState &state, QWidget *parent) : QMainWindow(parent)
     m_mdi->setObjectName(QStringLiteral("ClientArea"));
     m_mdi->setBackground(QColor(0x5a, 0x6e, 0x84));
     setCentralWidget(m_mdi);
+    // The line where actions that end well leave their short confirmation.
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 
     readSettingsAndTexts();
     buildCommands();

@@ -1,6 +1,8 @@
 #include "editors/ui/F_Princ.h"
 
+#include "common/ui/FieldLook.h"
 #include "common/ui/Icons.h"
+#include "common/ui/StatusNote.h"
 #include "link/BlockFlags.h"
 #include "editors/InstallationOpening.h"
 #include "editors/ui/F_Componente.h"
@@ -8,6 +10,7 @@
 #include "frame/ProgramState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "store/Components.h"
 #include "store/InstallationFile.h"
 #include "store/InstallationStore.h"
 #include "store/SharedTables.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -218,7 +222,7 @@ void TF_Principal::setSessionCu(SessionCu provider) { sessionCu() = std::move(pr
 // --- creation ----------------------------------------------------------------
 
 TF_Principal::TF_Principal(ProgramState &state, QWidget *parent)
-    : QWidget(parent), m_state(state)
+    : QWidget(parent), m_state(state), m_words(InstallationTree::currentVocabulary())
 {
     setObjectName(QStringLiteral("F_Princ"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -263,7 +267,12 @@ void TF_Principal::buildCommands()
     // "Block actions"
     makeAction(QStringLiteral("B_NEW_COMPONENT"), QStringLiteral("nav_new"), [this] { addComponent(); });
     makeAction(QStringLiteral("B_NEW_BLOCK"), QStringLiteral("block"), [this] {
+        // Only a block that was really added is tested: a wizard that was
+        // cancelled (or refused) changes nothing and contacts nobody.
+        const QString before = InstallationFile(workFolder(), m_installation).countBlocks();
         run(QStringLiteral("NEW_BLOCK"));
+        if (InstallationFile(workFolder(), m_installation).countBlocks() == before)
+            return;
         afterBlocksChanged();
         run(QStringLiteral("AUTO_TEST"));
     }, QStringLiteral("NEW_BLOCK"));
@@ -486,7 +495,7 @@ QWidget *TF_Principal::buildBlockPage()
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_blockName = new QLineEdit(box);
     m_blockName->setObjectName(QStringLiteral("E_NOMBRE_BLOQUE"));
-    m_blockName->setReadOnly(true);
+    FieldLook::setReadOnly(m_blockName);
     m_blockName->setMaximumWidth(320);
     m_blockType = new QComboBox(box);
     m_blockType->setObjectName(QStringLiteral("C_TIPO"));
@@ -744,7 +753,7 @@ void TF_Principal::fillTree(const InstallationTree &tree)
     }
     const QSignalBlocker blocker(m_tree);
     m_tree->clear();
-    const TreeNode displayed = tree.displayed(InstallationTree::currentVocabulary());
+    const TreeNode displayed = tree.displayed(m_words);
     // The displayed tree and the vocabulary keys go side by side: each item
     // keeps the key of its node.
     std::function<QTreeWidgetItem *(const TreeNode &, const TreeNode &, int)> make =
@@ -942,7 +951,7 @@ InstallationTree TF_Principal::vocabularyTree() const
     };
     const QTreeWidgetItem *root = m_tree->topLevelItem(0);
     TextTree displayed = root ? take(root) : TextTree(m_installation);
-    return InstallationTree(InstallationTree::buildVocabulary(displayed, InstallationTree::currentVocabulary()));
+    return InstallationTree(InstallationTree::buildVocabulary(displayed, m_words));
 }
 
 void TF_Principal::writeTreeFiles()
@@ -1009,7 +1018,7 @@ void TF_Principal::handleSelection()
     std::optional<int> code;
     if (!node.block.isEmpty() && m_codes.contains(node.block))
         code = m_codes.value(node.block);
-    m_selection = InstWinRules::select(node, m_installation, InstallationTree::currentVocabulary(), session, code);
+    m_selection = InstWinRules::select(node, m_installation, m_words, session, code);
     const InstWinRules::Selection &s = m_selection;
     m_captionLine->setText(s.captionLine);
     m_kind = s.listKind;
@@ -1233,6 +1242,9 @@ void TF_Principal::deleteComponent()
         return;
     }
     reloadTree();
+    const Components::Component *removed = Components::byItem(chooser.chosenItem());
+    StatusNote::show(this, T("F_Princ_MENSA_COMP_REMOVED") + QLatin1Char(' ') + node.block + QStringLiteral(": ")
+                               + (removed ? m_words.value(QLatin1String(removed->word)) : chooser.chosenItem()));
 }
 
 void TF_Principal::deleteBlock()
@@ -1250,9 +1262,8 @@ void TF_Principal::deleteBlock()
     }
     reloadTree();
     selectPath({});
-    m_state.putIntoSettings();
     QString error;
-    if (!m_state.settings.save(m_state.settings.filePath(), &error))
+    if (!m_state.saveSettings(&error))
         Dialogs::instance().warning(error);
 }
 
@@ -1276,6 +1287,7 @@ void TF_Principal::saveBlock()
         return;
     }
     reloadTree();
+    StatusNote::show(this, T("F_Princ_MENSA_BLOCK_SAVED") + QLatin1Char(' ') + current.name());
 }
 
 void TF_Principal::copyInstallation()
@@ -1292,8 +1304,11 @@ void TF_Principal::copyInstallation()
     writeTreeFiles();
     const StoreOutcome outcome = InstallationStore::copyInstallation(workFolder(), m_installation, target);
     QApplication::restoreOverrideCursor();
-    if (!outcome)
+    if (!outcome) {
         Dialogs::instance().warning(outcome.message);
+        return;
+    }
+    StatusNote::show(this, T("F_Princ_MENSA_COPIED") + QLatin1Char(' ') + QDir::toNativeSeparators(target));
 }
 
 void TF_Principal::goToRestrictions()

@@ -158,6 +158,10 @@ private:
     void listMenu(const QPoint &pos);
 
     ProgramState &m_state;
+    // The tree words of the language the window was created in: its tree
+    // shows them and turns them back into keys with them, whatever the
+    // running language becomes while it is open.
+    const Vocabulary m_words;
     QString m_installation;
     QString m_blockCount = QStringLiteral("0");
     int m_kind = 0;
