@@ -62,8 +62,6 @@ bool loadQtTranslation(const QString &language)
     return true;
 }
 
-QString loadedQtLocale() { return loaded().locale; }
-
 void switchTo(const QString &language)
 {
     Lang::setLanguage(language);

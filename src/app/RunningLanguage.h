@@ -23,7 +23,4 @@ bool loadQtTranslation(const QString &language);
 // section's LANG_QT_LOCALE text, else a built-in guess from the name.
 QString qtLocaleOf(const QString &language);
 
-// The locale of the Qt translation in force; empty when none is loaded.
-QString loadedQtLocale();
-
 } // namespace RunningLanguage
