@@ -1,7 +1,5 @@
 #include "store/StoreLock.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -10,7 +8,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,23 +29,18 @@ QHash<QString, Held> &held()
     return h;
 }
 
-// One lock file per folder in the temporary folder (not in the work folder,
-// which holds only the installations' files).
+// The lock file: a hidden file of the folder itself, so every program that
+// works in the folder meets the same one.
 QString lockPath(const QString &canonicalFolder)
 {
-    const QByteArray hash = QCryptographicHash::hash(canonicalFolder.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QDir::tempPath() + QStringLiteral("/veltrona-") + QString::fromLatin1(hash.left(24)) + QStringLiteral(".lock");
+    return canonicalFolder + QStringLiteral("/.veltrona.lock");
 }
 
 int openLock(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        ::fchmod(fd, 0666); // another user's program may lock the same folder
-        return fd;
-    }
-    return ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return fd >= 0 ? fd : ::open(name.constData(), O_RDONLY | O_CLOEXEC);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "store/InstallationStore.h"
 #include "store/InstallationTree.h"
 #include "store/SharedTables.h"
+#include "store/StoreLock.h"
 #include "store/StoreTexts.h"
 #include "store/TableFamilies.h"
 #include "support/TestPaths.h"
@@ -209,6 +210,29 @@ private slots:
         QCOMPARE(check({site}), 0);
         QCOMPARE(check({m_work + QStringLiteral("Missing.axo"), QStringLiteral("--repair")}), 1);
         QCOMPARE(check({}), 2);
+    }
+
+    // While one program works in a folder (here: holds its lock), a command
+    // on the same folder waits, so the check never meets the files of an
+    // operation in progress.
+    void operationsTakeTurns()
+    {
+        makeInstallation(QStringLiteral("Site"));
+        QProcess p;
+        {
+            const StoreLock lock(m_work);
+            p.start(TestPaths::cliExecutable(),
+                    {QStringLiteral("--config-dir"), m_folders->configDir(), QStringLiteral("--system-dir"),
+                     m_folders->systemDir(), QStringLiteral("block"), QStringLiteral("add"),
+                     m_work + QStringLiteral("Site.axo"), QStringLiteral("North"), QStringLiteral("--code"),
+                     QStringLiteral("1"), QStringLiteral("--type"), QStringLiteral("1")});
+            QVERIFY(p.waitForStarted());
+            QVERIFY(!p.waitForFinished(1500));
+            QVERIFY(files(QStringLiteral("Site_North_*")).isEmpty());
+        }
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(files(QStringLiteral("Site_North_*")).size(), 41);
     }
 
     // A delete stopped after the installation file was rewritten left the

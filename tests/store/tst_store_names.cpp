@@ -35,6 +35,14 @@ Snapshot snapshot(const QString &root)
     return files;
 }
 
+// A plain copy (QFile::copy flushes every file to the disk, which the
+// hundreds of files of each case do not need).
+bool copyFile(const QString &from, const QString &to)
+{
+    QFile in(from), out(to);
+    return in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) && out.write(in.readAll()) == in.size();
+}
+
 } // namespace
 
 class TestStoreNames : public QObject {
@@ -161,7 +169,7 @@ private slots:
         const QString work = m_folders->root() + QStringLiteral("case%1/").arg(++m_round);
         QVERIFY(QDir().mkpath(work));
         for (const QString &name : QDir(m_template).entryList(QDir::Files))
-            QVERIFY(QFile::copy(m_template + name, work + name));
+            QVERIFY(copyFile(m_template + name, work + name));
         if (!removed.isEmpty())
             QVERIFY(QFile::remove(work + removed));
         const Snapshot before = snapshot(work);
