@@ -348,8 +348,7 @@ StoreOutcome copyInstallation(const QString &folder, const QString &installation
     }
     const QStringList missing = TableFamilies::missingTables(work, stems);
     if (!missing.isEmpty())
-        return StoreOutcome::refused(StoreTexts::text("STORE_TABLE_MISSING", QStringLiteral("A table is missing:"))
-                                     + QLatin1Char(' ') + missing.join(QStringLiteral(", ")));
+        return StoreOutcome::refused(TableFamilies::missingMessage(missing));
     if (!claims.free())
         return StoreOutcome::refused(claims.refusal());
     if (!QDir().mkpath(targetFolder))

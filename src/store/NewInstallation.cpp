@@ -132,6 +132,17 @@ StoreOutcome create(const Plan &plan)
             claims.claimBlock(name, block.newName);
     if (!claims.free())
         return StoreOutcome::refused(claims.refusal());
+    // The tables of the blocks to copy must all be there too.
+    if (clone) {
+        const QString sourceFolder = Paths::withSlash(QFileInfo(plan.sourcePath).absolutePath());
+        const QString sourceName = InstallationStore::installationNameOf(plan.sourcePath);
+        QStringList stems;
+        for (const CloneBlock &block : plan.blocks)
+            stems << TableFamilies::blockStems(TableFamilies::blockPrefix(sourceName, block.name));
+        const QStringList missing = TableFamilies::missingTables(sourceFolder, stems);
+        if (!missing.isEmpty())
+            return StoreOutcome::refused(TableFamilies::missingMessage(missing));
+    }
     StoreOutcome outcome = InstallationStore::createInstallation(
         folder, name, plan.connection, plan.connection == InstallationStore::Connection::Modem ? plan.phone : QString(),
         plan.port);

@@ -105,6 +105,12 @@ QStringList missingTables(const QString &folder, const QStringList &stems)
     return missing;
 }
 
+QString missingMessage(const QStringList &missing)
+{
+    return StoreTexts::text("STORE_TABLE_MISSING", QStringLiteral("A table is missing:")) + QLatin1Char(' ')
+           + missing.join(QStringLiteral(", "));
+}
+
 QString tableName(const QString &folder, const QString &prefix, const QString &suffix)
 {
     return folder + prefix + suffix;
@@ -184,8 +190,7 @@ void copyBlockTables(const QString &fromFolder, const QString &fromPrefix, const
 {
     const QStringList missing = missingTables(fromFolder, blockStems(fromPrefix));
     if (!missing.isEmpty())
-        throw StoreError(StoreTexts::text("STORE_TABLE_MISSING", QStringLiteral("A table is missing:")) + QLatin1Char(' ')
-                         + missing.join(QStringLiteral(", ")));
+        throw StoreError(missingMessage(missing));
     for (const QString &stem : blockStems(fromPrefix))
         copyFamily(fromFolder, stem, toFolder, toPrefix + stem.mid(fromPrefix.size()));
 }

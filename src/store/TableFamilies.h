@@ -35,6 +35,8 @@ QStringList installationStems(const QString &installation);
 // The tables of `stems` that have no data file (".db", without regard to
 // case) in the folder, as paths of that file.
 QStringList missingTables(const QString &folder, const QStringList &stems);
+// The refusal naming missing tables.
+QString missingMessage(const QStringList &missing);
 // folder + prefix + suffix (the block table name of the shared operations).
 QString tableName(const QString &folder, const QString &prefix, const QString &suffix);
 

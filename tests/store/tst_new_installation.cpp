@@ -356,6 +356,27 @@ private slots:
         QCOMPARE(InstallationFile(m_folders->workDir(), QStringLiteral("Site")).readBlocks().size(), 2);
     }
 
+    // A clone whose source lacks a table of a listed block is refused,
+    // naming the table, before anything of the new installation is written.
+    void cloneRefusesMissingTable()
+    {
+        const QString source = makeSource();
+        const QString work = m_folders->workDir();
+        QVERIFY(QFile::remove(work + QStringLiteral("Site_South_Zones.db")));
+        TF_New_Inst2 wizard(m_state);
+        wizard.show();
+        click(&wizard, "L_CLONAR");
+        m_dialogs->queueChoice(source);
+        click(&wizard, "B_SOURCE");
+        m_dialogs->queueChoice(work + QStringLiteral("Copy.axo"));
+        click(&wizard, "B_NEW_NAME");
+        click(&wizard, "B_NEXT");
+        click(&wizard, "Label12");
+        QCOMPARE(m_dialogs->count(QStringLiteral("warning")), 1);
+        QVERIFY(m_dialogs->calls().last().text.contains(work + QStringLiteral("Site_South_Zones.db")));
+        QVERIFY(QDir(work).entryList({QStringLiteral("Copy*")}, QDir::Files).isEmpty());
+    }
+
     // Removing every block leaves "No Blocks"; Back from the finish page
     // returns to the clone page; two blocks given one code are refused
     // before anything is written.
