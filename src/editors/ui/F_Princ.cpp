@@ -714,6 +714,8 @@ bool TF_Principal::openInstallation(const QString &path)
         Dialogs::instance().warning(QString::fromStdString(e.what()));
         return false;
     }
+    if (!opening.recovery.isEmpty())
+        Dialogs::instance().information(opening.recovery);
     m_state.workFolder = opening.folder;
     m_installation = opening.name;
     m_blockCount = opening.blockCount;
@@ -1296,7 +1298,8 @@ void TF_Principal::copyInstallation()
                                                         workFolder(), QStringLiteral("AXO Install Files|*.axo"));
     if (target.isEmpty())
         return;
-    if (QFileInfo::exists(target)) {
+    // The copy's installation file is the chosen name with ".axo" added when it lacks it.
+    if (QFileInfo::exists(InstallationStore::installationFileOf(target))) {
         Dialogs::instance().warning(T("F_Princ_MENSA07"));
         return;
     }
