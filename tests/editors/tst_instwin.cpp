@@ -21,6 +21,7 @@
 #include "support/TestPaths.h"
 #include "transfer/ui/F_Asist00.h"
 
+#include <QRegularExpression>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -551,7 +552,10 @@ private slots:
         w->command(QStringLiteral("B_COPY_INST"))->trigger();
         QVERIFY(QFile::exists(copy));
         QCOMPARE(m_dialogs->count(QStringLiteral("warning")), 0);
-        QCOMPARE(bar->currentMessage(), Lang::text(QStringLiteral("F_Princ_MENSA_COPIED")) + QLatin1Char(' ') + copy);
+        // The confirmation names the installation file written and the number of files copied.
+        QVERIFY2(bar->currentMessage().contains(copy), qPrintable(bar->currentMessage()));
+        QVERIFY2(bar->currentMessage().contains(QRegularExpression(QStringLiteral("\\(\\d+ "))),
+                 qPrintable(bar->currentMessage()));
     }
 
     // Switching the running language: an installation window opened

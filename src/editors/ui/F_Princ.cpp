@@ -1311,7 +1311,10 @@ void TF_Principal::copyInstallation()
         Dialogs::instance().warning(outcome.message);
         return;
     }
-    StatusNote::show(this, T("F_Princ_MENSA_COPIED") + QLatin1Char(' ') + QDir::toNativeSeparators(target));
+    // The store's confirmation names the file actually written and how many files were copied.
+    StatusNote::show(this, outcome.message.isEmpty()
+                               ? T("F_Princ_MENSA_COPIED") + QLatin1Char(' ') + QDir::toNativeSeparators(target)
+                               : outcome.message);
 }
 
 void TF_Principal::goToRestrictions()
