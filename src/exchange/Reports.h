@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-// The installation's reports: 26 lists of a block's tables in seven groups,
+// The installation's reports: 22 lists of a block's tables in seven groups,
 // each with fixed English column titles and widths, shown by the export
 // window and written to spreadsheets. Report and group names are language
 // texts whose keys are the report keys (ACC1 .. RES7) and group keys (ACX ..

@@ -66,7 +66,7 @@ QString xlsxFileName(const QString &chosen)
     if (suffix == QLatin1String("xlsx"))
         return chosen;
     if (suffix == QLatin1String("xls"))
-        return chosen + QLatin1Char('x');
+        return chosen.left(chosen.size() - 3) + QStringLiteral("xlsx");
     if (suffix.isEmpty())
         return chosen.endsWith(QLatin1Char('.')) ? chosen + QStringLiteral("xlsx") : chosen + QStringLiteral(".xlsx");
     return chosen;
