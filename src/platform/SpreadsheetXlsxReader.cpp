@@ -18,7 +18,7 @@ namespace Spreadsheet::Readers {
 
 namespace {
 
-constexpr int kChunk = 64 * 1024;
+constexpr int kChunk = 1024 * 1024;
 
 QString megabytes(qint64 bytes) { return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024)); }
 
@@ -65,6 +65,7 @@ public:
         } closer{file};
 
         QXmlStreamReader xml;
+        xml.setNamespaceProcessing(false);
         QByteArray buffer(kChunk, Qt::Uninitialized);
         qint64 total = 0;
         bool ended = false;
@@ -290,12 +291,37 @@ bool parseReference(QStringView ref, int *column, int *row)
     return true;
 }
 
+// The kinds of cell the sheet XML marks with its "t" attribute.
+enum class CellType { Number, Shared, Inline, Formula, Boolean, Error, Date };
+
+CellType cellType(QStringView t)
+{
+    if (t.isEmpty() || t == QLatin1String("n"))
+        return CellType::Number;
+    if (t == QLatin1String("s"))
+        return CellType::Shared;
+    if (t == QLatin1String("inlineStr"))
+        return CellType::Inline;
+    if (t == QLatin1String("str"))
+        return CellType::Formula;
+    if (t == QLatin1String("b"))
+        return CellType::Boolean;
+    if (t == QLatin1String("d"))
+        return CellType::Date;
+    return CellType::Error;
+}
+
+// The worksheet's rows, read token by token. Cells are the bulk of a sheet,
+// so their elements are told apart by their one- or two-letter names first.
 class SheetReader {
 public:
     SheetReader(const QString &fileName, const Limits &limits, const QStringList &shared, const QStringList &formats,
                 bool date1904)
         : m_file(fileName), m_limits(limits), m_shared(shared), m_formats(formats), m_date1904(date1904)
     {
+        // Most cells show numbers in General: tell those styles once.
+        for (const QString &f : m_formats)
+            m_general << (f.isEmpty() || f.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0);
     }
 
     void token(QXmlStreamReader &x)
@@ -317,104 +343,147 @@ private:
     void start(QXmlStreamReader &x)
     {
         const QStringView name = x.name();
-        if (name == QLatin1String("sheetData")) {
-            m_inData = true;
-            return;
+        if (name.size() == 1) {
+            switch (name.front().unicode()) {
+            case 'c':
+                if (m_inData)
+                    startCell(x.attributes());
+                return;
+            case 'v': m_inValue = m_inData; return;
+            case 't': m_inText = m_inInline && m_phonetic == 0; return;
+            default: return;
+            }
         }
-        if (!m_inData)
-            return;
-        const QXmlStreamAttributes a = x.attributes();
-        if (name == QLatin1String("row")) {
-            const QStringView r = a.value(QLatin1String("r"));
-            if (r.isEmpty()) {
-                ++m_row;
-            } else {
-                bool ok = false;
-                m_row = r.toInt(&ok);
-                if (!ok || m_row <= 0)
-                    throw Error(Error::Damaged, m_file, QStringLiteral("a row numbered \"%1\"").arg(r.toString()));
-            }
-            m_column = 0;
-        } else if (name == QLatin1String("c")) {
-            const QStringView ref = a.value(QLatin1String("r"));
-            if (ref.isEmpty()) {
-                ++m_column;
-            } else if (!parseReference(ref, &m_column, &m_row)) {
-                throw Error(Error::Damaged, m_file, QStringLiteral("a cell named \"%1\"").arg(ref.toString()));
-            }
-            m_type = a.value(QLatin1String("t")).toString();
-            m_style = a.value(QLatin1String("s")).toInt();
-            m_value.clear();
-        } else if (name == QLatin1String("v")) {
-            m_inValue = true;
-        } else if (name == QLatin1String("is")) {
-            m_inInline = true;
-        } else if (name == QLatin1String("rPh")) {
+        if (name == QLatin1String("is"))
+            m_inInline = m_inData;
+        else if (name == QLatin1String("row") && m_inData)
+            startRow(x.attributes());
+        else if (name == QLatin1String("rPh"))
             ++m_phonetic;
-        } else if (name == QLatin1String("t") && m_inInline && m_phonetic == 0) {
-            m_inText = true;
-        }
+        else if (name == QLatin1String("sheetData"))
+            m_inData = true;
     }
 
     void end(QXmlStreamReader &x)
     {
         const QStringView name = x.name();
-        if (name == QLatin1String("sheetData"))
-            m_inData = false;
-        else if (name == QLatin1String("v"))
-            m_inValue = false;
-        else if (name == QLatin1String("t"))
-            m_inText = false;
+        if (name.size() == 1) {
+            switch (name.front().unicode()) {
+            case 'c':
+                if (m_inData)
+                    finishCell();
+                return;
+            case 'v': m_inValue = false; return;
+            case 't': m_inText = false; return;
+            default: return;
+            }
+        }
+        if (name == QLatin1String("is"))
+            m_inInline = false;
         else if (name == QLatin1String("rPh"))
             --m_phonetic;
-        else if (name == QLatin1String("is"))
-            m_inInline = false;
-        else if (name == QLatin1String("c") && m_inData)
-            finishCell();
+        else if (name == QLatin1String("sheetData"))
+            m_inData = false;
+    }
+
+    void startRow(const QXmlStreamAttributes &a)
+    {
+        const QStringView r = a.value(QLatin1String("r"));
+        if (r.isEmpty()) {
+            ++m_row;
+        } else {
+            bool ok = false;
+            m_row = r.toInt(&ok);
+            if (!ok || m_row <= 0)
+                throw Error(Error::Damaged, m_file, QStringLiteral("a row numbered \"%1\"").arg(r.toString()));
+        }
+        m_column = 0;
+    }
+
+    void startCell(const QXmlStreamAttributes &a)
+    {
+        m_type = CellType::Number;
+        m_style = 0;
+        bool named = false;
+        for (const QXmlStreamAttribute &attribute : a) {
+            const QStringView name = attribute.name();
+            if (name.size() != 1)
+                continue;
+            switch (name.front().unicode()) {
+            case 'r':
+                named = true;
+                if (!parseReference(attribute.value(), &m_column, &m_row))
+                    throw Error(Error::Damaged, m_file,
+                                QStringLiteral("a cell named \"%1\"").arg(attribute.value().toString()));
+                break;
+            case 't': m_type = cellType(attribute.value()); break;
+            case 's': m_style = attribute.value().toInt(); break;
+            default: break;
+            }
+        }
+        if (!named)
+            ++m_column;
+        m_value.resize(0);
     }
 
     QString formatOfStyle() const { return m_style >= 0 && m_style < m_formats.size() ? m_formats[m_style] : QString(); }
 
-    QString cellText()
+    QString numberText(QStringView v) const
     {
-        if (m_type == QLatin1String("s")) {
-            if (m_value.trimmed().isEmpty())
+        const bool general = m_style < 0 || m_style >= m_general.size() || m_general[m_style];
+        // Whole numbers in General, the usual case, are shown as they are written.
+        if (general && v.size() <= 15) {
+            qsizetype i = v.front() == QLatin1Char('-') ? 1 : 0;
+            bool digits = i < v.size() && (v[i] != QLatin1Char('0') || v.size() == i + 1);
+            for (; digits && i < v.size(); ++i)
+                digits = v[i] >= QLatin1Char('0') && v[i] <= QLatin1Char('9');
+            if (digits)
+                return v == QLatin1String("-0") ? QStringLiteral("0") : v.toString();
+        }
+        bool ok = false;
+        const double number = v.toDouble(&ok);
+        if (!ok)
+            throw Error(Error::Damaged, m_file, QStringLiteral("a number written \"%1\"").arg(v.left(40).toString()), m_row,
+                        m_column);
+        if (general)
+            return SpreadsheetCellText::general(number);
+        return SpreadsheetCellText::format(number, m_formats[m_style], m_date1904);
+    }
+
+    QString cellText() const
+    {
+        const QStringView v = QStringView(m_value).trimmed();
+        switch (m_type) {
+        case CellType::Number: return v.isEmpty() ? QString() : numberText(v);
+        case CellType::Shared: {
+            if (v.isEmpty())
                 return QString();
             bool ok = false;
-            const int index = m_value.trimmed().toInt(&ok);
+            const int index = v.toInt(&ok);
             if (!ok || index < 0 || index >= m_shared.size())
                 throw Error(Error::Damaged, m_file, QStringLiteral("a text that is not in the workbook"), m_row, m_column);
             return m_shared[index];
         }
-        if (m_type == QLatin1String("inlineStr") || m_type == QLatin1String("str"))
-            return m_value;
-        if (m_type == QLatin1String("b"))
-            return m_value.trimmed().isEmpty() ? QString()
-                                               : (m_value.trimmed() == QLatin1String("0") ? QStringLiteral("FALSE")
-                                                                                          : QStringLiteral("TRUE"));
-        if (m_type == QLatin1String("e"))
-            return QString();
-        if (m_type == QLatin1String("d")) {
-            const QDateTime when = QDateTime::fromString(m_value.trimmed(), Qt::ISODateWithMs);
+        case CellType::Inline:
+        case CellType::Formula: return m_value;
+        case CellType::Boolean:
+            return v.isEmpty() ? QString() : (v == QLatin1String("0") ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
+        case CellType::Error: return QString();
+        case CellType::Date: {
+            const QDateTime when = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
             const QString format = formatOfStyle();
             if (!when.isValid() || !SpreadsheetCellText::isDateFormat(format))
-                return m_value.trimmed();
+                return v.toString();
             const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), when.timeSpec());
             return SpreadsheetCellText::format(double(base.msecsTo(when)) / 86400000.0, format, false);
         }
-        const QString v = m_value.trimmed();
-        if (v.isEmpty())
-            return QString();
-        bool ok = false;
-        const double number = v.toDouble(&ok);
-        if (!ok)
-            throw Error(Error::Damaged, m_file, QStringLiteral("a number written \"%1\"").arg(v.left(40)), m_row, m_column);
-        return SpreadsheetCellText::format(number, formatOfStyle(), m_date1904);
+        }
+        return QString();
     }
 
     void finishCell()
     {
-        const QString text = cellText();
+        QString text = cellText();
         if (text.isEmpty())
             return;
         if (m_row > m_limits.maxRows)
@@ -428,20 +497,21 @@ private:
         QStringList &row = m_list.rows[m_row - 1];
         if (row.size() < m_column)
             row.resize(m_column);
-        row[m_column - 1] = text;
+        row[m_column - 1] = std::move(text);
     }
 
     QString m_file;
     const Limits &m_limits;
     const QStringList &m_shared;
     const QStringList &m_formats;
+    QList<bool> m_general;
     bool m_date1904;
     List m_list;
     qint64 m_cells = 0;
     bool m_inData = false, m_inValue = false, m_inInline = false, m_inText = false;
     int m_phonetic = 0;
     int m_row = 0, m_column = 0, m_style = 0;
-    QString m_type;
+    CellType m_type = CellType::Number;
     QString m_value;
 };
 
