@@ -62,8 +62,9 @@ UsersIoWindow::UsersIoWindow(const UsersExchange::Block &block, const QString &w
     m_pages = new QTabWidget(m_importPart);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_users = makeList(QStringLiteral("Lista_USR"), userColumns, m_pages);
-    m_users->header()->setDefaultSectionSize(70);
-    m_users->header()->resizeSection(1, 140);
+    // Every column in sight at the window's 600 pixels.
+    m_users->header()->setDefaultSectionSize(60);
+    m_users->header()->resizeSection(1, 130);
     m_pages->addTab(m_users, Icons::icon(QStringLiteral("user")), text("TS_USERS_Caption"));
     auto *reportPage = new QWidget(m_pages);
     reportPage->setObjectName(QStringLiteral("TS_REPORT"));
