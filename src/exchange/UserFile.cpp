@@ -150,9 +150,8 @@ ImportReport import(const Block &block, const Content &content, bool replace)
     ImportReport report;
     Table users(block.folder, block.usersFile());
     users.open();
-    users.beginTransaction();
     int rowNumber = 0;
-    try {
+    inOneTransaction(users, content.path, [&rowNumber] { return rowNumber; }, [&] {
         if (replace)
             users.emptyTable();
         for (const QHash<QString, QVariant> &row : content.rows) {
@@ -183,14 +182,7 @@ ImportReport import(const Block &block, const Content &content, bool replace)
             report.lines << line;
             ++report.imported;
         }
-        users.commit();
-    } catch (const EngineError &e) {
-        users.rollback();
-        throw ExchangeError(ExchangeTexts::atCell(content.path, rowNumber, 0, e.text()));
-    } catch (...) {
-        users.rollback();
-        throw;
-    }
+    });
     return report;
 }
 

@@ -7,7 +7,6 @@
 #include "frame/Lang.h"
 #include "platform/Spreadsheet.h"
 #include "store/UserCodes.h"
-#include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 
 using namespace UsersExchange;
@@ -182,9 +181,9 @@ ImportReport import(const Block &block, const Prepared &prepared, bool replace, 
     ImportReport report;
     Table users(block.folder, block.usersFile());
     users.open();
-    users.beginTransaction();
     int index = 0;
-    try {
+    const auto sheetRow = [&] { return index < prepared.users.size() ? prepared.users[index].sheetRow : 0; };
+    inOneTransaction(users, prepared.path, sheetRow, [&] {
         if (replace)
             users.emptyTable();
         int count = users.recordCount();
@@ -233,15 +232,7 @@ ImportReport import(const Block &block, const Prepared &prepared, bool replace, 
             report.lines << line;
             ++report.imported;
         }
-        users.commit();
-    } catch (const EngineError &e) {
-        users.rollback();
-        const int row = index < prepared.users.size() ? prepared.users[index].sheetRow : 0;
-        throw ExchangeError(ExchangeTexts::atCell(prepared.path, row, 0, e.text()));
-    } catch (...) {
-        users.rollback();
-        throw;
-    }
+    });
     for (; index < prepared.users.size(); ++index) {
         ReportLine line = reportLine(prepared.users[index]);
         line.result = Result::NotImported;

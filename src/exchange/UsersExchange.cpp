@@ -1,6 +1,9 @@
 #include "exchange/UsersExchange.h"
 
+#include "exchange/ExchangeError.h"
+#include "exchange/ExchangeTexts.h"
 #include "frame/Lang.h"
+#include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 
 #include <QFileInfo>
@@ -30,12 +33,28 @@ int userCount(const Block &block)
     return users.recordCount();
 }
 
+void inOneTransaction(Table &users, const QString &file, const std::function<int()> &row,
+                      const std::function<void()> &work)
+{
+    users.beginTransaction();
+    try {
+        work();
+        users.commit();
+    } catch (const EngineError &e) {
+        users.rollback();
+        throw ExchangeError(ExchangeTexts::atCell(file, row(), 0, e.text()));
+    } catch (...) {
+        users.rollback();
+        throw;
+    }
+}
+
 QString resultText(Result result)
 {
     switch (result) {
     case Result::Ok: return T("F_Users_IO_RESULT_OK", "Import result : OK");
     case Result::ProfileUnknown: return T("F_Users_IO_RESULT_PROFILE", "Warning : Profile does not exist");
-    case Result::NotImported: return T("F_Users_IO_RESULT_FULL", "Not imported : the users table is full");
+    case Result::NotImported: return T("F_Users_IO_RESULT_FULL", "Not imported : the block holds 1020 users");
     }
     return QString();
 }
@@ -60,7 +79,8 @@ QString summaryText(const ImportReport &report)
 
 QString limitText()
 {
-    return T("F_USers_IO_XLS_MENSA00", "The block already holds 1020 users: the remaining rows are not imported.");
+    return T("F_USers_IO_XLS_MENSA00",
+             "The block already holds 1020 users, as many as it can hold: the remaining rows are not imported.");
 }
 
 QString userFileName(const QString &chosen)

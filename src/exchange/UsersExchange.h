@@ -4,6 +4,10 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
+class Table;
+
 // What the two ways of moving a block's users in and out share: the block's
 // tables, the report of an import, the limits of the users table.
 //
@@ -54,6 +58,12 @@ struct ImportReport {
 QSet<int> knownProfiles(const Block &block);
 // The number of rows of the block's users table.
 int userCount(const Block &block);
+
+// Runs `work` on the open users table in one transaction: committed when
+// it returns, rolled back when it throws. An engine error becomes an
+// ExchangeError naming `file` and the row `row()` of it being written.
+void inOneTransaction(Table &users, const QString &file, const std::function<int()> &row,
+                      const std::function<void()> &work);
 
 // "Import result : OK", "Warning : Profile does not exist", ...
 QString resultText(Result result);

@@ -1,16 +1,12 @@
 #include "exchange/ui/F_Exp_Exc.h"
 
 #include "common/ui/Icons.h"
-#include "exchange/ExchangeError.h"
-#include "exchange/ExchangeTexts.h"
-#include "exchange/ui/WaitCursor.h"
+#include "exchange/ui/ExchangeWork.h"
 #include "frame/Lang.h"
 #include "platform/Dialogs.h"
 #include "platform/Spreadsheet.h"
 #include "store/InstallationFile.h"
-#include "store/StoreError.h"
 #include "store/TableFamilies.h"
-#include "store/engine/EngineError.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -134,11 +130,12 @@ void TF_Exp_Exc::prepare(const QString &workFolder, const QString &installation,
 void TF_Exp_Exc::run(QWidget *parent, const QString &workFolder, const QString &installation, int operatorLevel)
 {
     QStringList blocks;
-    try {
+    const QString failure = ExchangeWork::attempt([&] {
         for (const BlockRecord &r : InstallationFile(workFolder, installation).readBlocks())
             blocks << r.name();
-    } catch (const StoreError &e) {
-        Dialogs::instance().warning(e.text());
+    });
+    if (!failure.isEmpty()) {
+        Dialogs::instance().warning(failure);
         return;
     }
     TF_Exp_Exc window(parent);
@@ -168,31 +165,23 @@ void TF_Exp_Exc::refill()
     m_list->clear();
     m_shown = Reports::Report();
     const QString prefix = TableFamilies::blockPrefix(m_installation, m_blocks->currentText());
-    QString failure;
-    {
-        const WaitCursor wait;
-        try {
-            Reports::fill(m_report, m_workFolder, prefix, m_shown);
-        } catch (const EngineError &e) {
-            failure = e.text();
-        }
-        QStringList titles;
-        for (const Reports::Column &c : m_shown.columns)
-            titles << c.title;
-        m_list->setColumnCount(int(titles.size()));
-        m_list->setHeaderLabels(titles);
-        for (int c = 0; c < m_shown.columns.size(); ++c)
-            m_list->header()->resizeSection(c, m_shown.columns[c].width);
-        QList<QTreeWidgetItem *> items;
-        items.reserve(m_shown.rows.size());
-        const QIcon rowIcon = Icons::icon(QStringLiteral("copy"));
-        for (const QStringList &row : m_shown.rows) {
-            auto *item = new QTreeWidgetItem(row);
-            item->setIcon(0, rowIcon);
-            items << item;
-        }
-        m_list->addTopLevelItems(items);
+    const QString failure = ExchangeWork::attempt([&] { Reports::fill(m_report, m_workFolder, prefix, m_shown); });
+    QStringList titles;
+    for (const Reports::Column &c : m_shown.columns)
+        titles << c.title;
+    m_list->setColumnCount(int(titles.size()));
+    m_list->setHeaderLabels(titles);
+    for (int c = 0; c < m_shown.columns.size(); ++c)
+        m_list->header()->resizeSection(c, m_shown.columns[c].width);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(m_shown.rows.size());
+    const QIcon rowIcon = Icons::icon(QStringLiteral("copy"));
+    for (const QStringList &row : m_shown.rows) {
+        auto *item = new QTreeWidgetItem(row);
+        item->setIcon(0, rowIcon);
+        items << item;
     }
+    m_list->addTopLevelItems(items);
     // The rows read before a table failed stay in the list.
     if (!failure.isEmpty())
         Dialogs::instance().warning(failure);
@@ -207,15 +196,7 @@ void TF_Exp_Exc::exportList()
     if (chosen.isEmpty())
         return;
     const QString file = Spreadsheet::xlsxFileName(chosen);
-    QString failure;
-    {
-        const WaitCursor wait;
-        try {
-            Spreadsheet::writeList(file, Reports::toList(m_shown));
-        } catch (const Spreadsheet::Error &e) {
-            failure = ExchangeTexts::spreadsheetError(e);
-        }
-    }
+    const QString failure = ExchangeWork::attempt([&] { Spreadsheet::writeList(file, Reports::toList(m_shown)); });
     if (!failure.isEmpty())
         Dialogs::instance().warning(failure);
     else if (file != chosen)

@@ -1,11 +1,7 @@
 #include "exchange/ui/F_Users_IO.h"
 
-#include "exchange/ExchangeError.h"
-#include "exchange/ui/WaitCursor.h"
+#include "exchange/ui/ExchangeWork.h"
 #include "frame/Lang.h"
-#include "platform/Dialogs.h"
-#include "store/TableFamilies.h"
-#include "store/engine/EngineError.h"
 
 using namespace UsersExchange;
 
@@ -34,64 +30,28 @@ TF_Users_IO *TF_Users_IO::open(QWidget *parent, const QString &workFolder, const
 {
     if (block.isEmpty())
         return nullptr;
-    auto *window = new TF_Users_IO(Block{workFolder, TableFamilies::blockPrefix(installation, block)}, workFolder, parent);
+    auto *window = new TF_Users_IO(blockOf(workFolder, installation, block), workFolder, parent);
     window->show();
     return window;
 }
 
 void TF_Users_IO::exportUsers()
 {
-    try {
-        // An empty users table exports nothing.
-        if (userCount(m_block) == 0)
-            return;
-    } catch (const EngineError &e) {
-        Dialogs::instance().warning(e.text());
-        return;
-    }
-    const QString chosen =
-        Dialogs::instance().saveFile(text("B_EXPORT_Caption").remove(QLatin1Char('&')), m_workFolder, userFileFilter());
-    if (chosen.isEmpty())
-        return;
-    QString failure;
-    {
-        const WaitCursor wait;
-        try {
-            UserFile::exportTo(m_block, userFileName(chosen));
-        } catch (const ExchangeError &e) {
-            failure = e.text();
-        } catch (const EngineError &e) {
-            failure = e.text();
-        }
-    }
-    if (!failure.isEmpty())
-        Dialogs::instance().warning(failure);
+    exportWith(userFileFilter(), userFileName, [this](const QString &file) { UserFile::exportTo(m_block, file); });
 }
 
 void TF_Users_IO::readForImport()
 {
-    const QString file =
-        Dialogs::instance().openFile(text("B_IMPORT_Caption").remove(QLatin1Char('&')), m_workFolder, userFileFilter());
+    const QString file = chooseImport(userFileFilter());
     if (file.isEmpty())
         return;
     UserFile::Content content;
     QSet<int> known;
-    QString failure;
-    {
-        const WaitCursor wait;
-        try {
+    if (!succeeded(ExchangeWork::attempt([&] {
             content = UserFile::read(m_block, file);
             known = knownProfiles(m_block);
-        } catch (const ExchangeError &e) {
-            failure = e.text();
-        } catch (const EngineError &e) {
-            failure = e.text();
-        }
-    }
-    if (!failure.isEmpty()) {
-        Dialogs::instance().warning(failure);
+        })))
         return;
-    }
     m_read = content;
     clearUsers();
     clearReport();
@@ -111,22 +71,8 @@ void TF_Users_IO::confirm()
     if (m_read.rows.isEmpty())
         return;
     ImportReport report;
-    QString failure;
-    {
-        const WaitCursor wait;
-        try {
-            report = UserFile::import(m_block, m_read, deleteExisting());
-        } catch (const ExchangeError &e) {
-            failure = e.text();
-        } catch (const EngineError &e) {
-            failure = e.text();
-        }
-    }
-    if (!failure.isEmpty()) {
-        setStatus(failure);
-        Dialogs::instance().warning(failure);
+    if (!succeeded(ExchangeWork::attempt([&] { report = UserFile::import(m_block, m_read, deleteExisting()); })))
         return;
-    }
     for (const ReportLine &line : report.lines) {
         addReportLine(line);
         setStatus(statusOf(line, false));

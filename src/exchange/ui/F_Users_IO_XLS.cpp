@@ -1,12 +1,9 @@
 #include "exchange/ui/F_Users_IO_XLS.h"
 
-#include "exchange/ExchangeError.h"
-#include "exchange/ui/WaitCursor.h"
+#include "exchange/ui/ExchangeWork.h"
 #include "frame/Lang.h"
 #include "platform/Dialogs.h"
 #include "platform/Spreadsheet.h"
-#include "store/TableFamilies.h"
-#include "store/engine/EngineError.h"
 
 using namespace UsersExchange;
 
@@ -33,64 +30,34 @@ TF_Users_IO_XLS *TF_Users_IO_XLS::open(QWidget *parent, const QString &workFolde
 {
     if (block.isEmpty())
         return nullptr;
-    auto *window =
-        new TF_Users_IO_XLS(Block{workFolder, TableFamilies::blockPrefix(installation, block)}, workFolder, parent);
+    auto *window = new TF_Users_IO_XLS(blockOf(workFolder, installation, block), workFolder, parent);
     window->show();
     return window;
 }
 
 void TF_Users_IO_XLS::exportUsers()
 {
-    try {
-        // An empty users table exports nothing.
-        if (userCount(m_block) == 0)
-            return;
-    } catch (const EngineError &e) {
-        Dialogs::instance().warning(e.text());
-        return;
-    }
-    const QString chosen = Dialogs::instance().saveFile(text("B_EXPORT_Caption").remove(QLatin1Char('&')), m_workFolder,
-                                                        Spreadsheet::saveFilter());
-    if (chosen.isEmpty())
-        return;
-    const QString file = Spreadsheet::xlsxFileName(chosen);
-    QString failure;
-    {
-        const WaitCursor wait;
-        try {
-            UserSheet::exportTo(m_block, file);
-        } catch (const ExchangeError &e) {
-            failure = e.text();
-        } catch (const EngineError &e) {
-            failure = e.text();
-        }
-    }
-    if (!failure.isEmpty())
-        Dialogs::instance().warning(failure);
-    else if (file != chosen)
+    QString chosen;
+    const QString file = exportWith(
+        Spreadsheet::saveFilter(),
+        [&chosen](const QString &name) {
+            chosen = name;
+            return Spreadsheet::xlsxFileName(name);
+        },
+        [this](const QString &name) { UserSheet::exportTo(m_block, name); });
+    // A name given with ".xls" is written as ".xlsx" beside it.
+    if (!file.isEmpty() && file != chosen)
         Dialogs::instance().information(T("Exchange_WrittenAs").arg(file));
 }
 
 void TF_Users_IO_XLS::readForImport()
 {
-    const QString file = Dialogs::instance().openFile(text("B_IMPORT_Caption").remove(QLatin1Char('&')), m_workFolder,
-                                                      Spreadsheet::openFilter());
+    const QString file = chooseImport(Spreadsheet::openFilter());
     if (file.isEmpty())
         return;
     UserSheet::Content content;
-    QString failure;
-    {
-        const WaitCursor wait;
-        try {
-            content = UserSheet::read(file);
-        } catch (const ExchangeError &e) {
-            failure = e.text();
-        }
-    }
-    if (!failure.isEmpty()) {
-        Dialogs::instance().warning(failure);
+    if (!succeeded(ExchangeWork::attempt([&] { content = UserSheet::read(file); })))
         return;
-    }
     m_read = content;
     clearUsers();
     clearReport();
@@ -109,19 +76,8 @@ void TF_Users_IO_XLS::confirm()
         return;
     }
     UserSheet::Prepared prepared;
-    QString failure;
-    try {
-        prepared = UserSheet::prepare(m_block, m_read);
-    } catch (const ExchangeError &e) {
-        failure = e.text();
-    } catch (const EngineError &e) {
-        failure = e.text();
-    }
-    if (!failure.isEmpty()) {
-        setStatus(failure);
-        Dialogs::instance().warning(failure);
+    if (!succeeded(ExchangeWork::attempt([&] { prepared = UserSheet::prepare(m_block, m_read); })))
         return;
-    }
     for (const UserSheet::User &u : prepared.users) {
         const ReportLine line = UserSheet::reportLine(u);
         addReportLine(line);
@@ -132,22 +88,11 @@ void TF_Users_IO_XLS::confirm()
         numbering.on = Dialogs::instance().confirm(T("F_USers_IO_XLS_MENSA01") + QLatin1Char('\r')
                                                    + T("F_USers_IO_XLS_MENSA02"));
     ImportReport report;
-    {
-        const WaitCursor wait;
-        try {
-            report = UserSheet::import(m_block, prepared, deleteExisting(), numbering);
-        } catch (const ExchangeError &e) {
-            failure = e.text();
-        } catch (const EngineError &e) {
-            failure = e.text();
-        }
-    }
+    const QString failure =
+        ExchangeWork::attempt([&] { report = UserSheet::import(m_block, prepared, deleteExisting(), numbering); });
     clearReport();
-    if (!failure.isEmpty()) {
-        setStatus(failure);
-        Dialogs::instance().warning(failure);
+    if (!succeeded(failure))
         return;
-    }
     // The report shows what was done: the numbers given and the rows the
     // full users table left out.
     for (const ReportLine &line : report.lines)

@@ -1,7 +1,10 @@
 #include "exchange/ui/UsersIoWindow.h"
 
 #include "common/ui/Icons.h"
+#include "exchange/ui/ExchangeWork.h"
 #include "frame/Lang.h"
+#include "platform/Dialogs.h"
+#include "store/TableFamilies.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -197,4 +200,36 @@ QString UsersIoWindow::statusOf(const UsersExchange::ReportLine &line, bool numb
 {
     return (numberLabel ? QStringLiteral("Number=") : QString()) + line.number + QStringLiteral("  Name=") + line.name
            + QStringLiteral("  Code=") + line.code;
+}
+
+UsersExchange::Block UsersIoWindow::blockOf(const QString &workFolder, const QString &installation, const QString &block)
+{
+    return {workFolder, TableFamilies::blockPrefix(installation, block)};
+}
+
+QString UsersIoWindow::exportWith(const QString &filter, const std::function<QString(const QString &)> &nameOf,
+                                  const std::function<void(const QString &)> &write)
+{
+    int users = 0;
+    if (!succeeded(ExchangeWork::attempt([&] { users = UsersExchange::userCount(m_block); })) || users == 0)
+        return QString();
+    const QString chosen = Dialogs::instance().saveFile(text("B_EXPORT_Caption").remove(QLatin1Char('&')), m_workFolder, filter);
+    if (chosen.isEmpty())
+        return QString();
+    const QString file = nameOf(chosen);
+    return succeeded(ExchangeWork::attempt([&] { write(file); })) ? file : QString();
+}
+
+QString UsersIoWindow::chooseImport(const QString &filter)
+{
+    return Dialogs::instance().openFile(text("B_IMPORT_Caption").remove(QLatin1Char('&')), m_workFolder, filter);
+}
+
+bool UsersIoWindow::succeeded(const QString &failure)
+{
+    if (failure.isEmpty())
+        return true;
+    setStatus(failure);
+    Dialogs::instance().warning(failure);
+    return false;
 }

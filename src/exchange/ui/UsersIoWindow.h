@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,9 +39,22 @@ public:
     virtual void readForImport() = 0;
     virtual void confirm() = 0;
 
+    // The block of a node of the installation window.
+    static UsersExchange::Block blockOf(const QString &workFolder, const QString &installation, const QString &block);
+
 protected:
     // Drops what was read for import ("Cancel").
     virtual void forgetRead() = 0;
+    // "Export": nothing for an empty users table; otherwise the save dialog
+    // with `filter`, the name chosen made into the file's name by `nameOf`,
+    // and `write` to that file. Failures are shown. The file written, or
+    // empty.
+    QString exportWith(const QString &filter, const std::function<QString(const QString &)> &nameOf,
+                       const std::function<void(const QString &)> &write);
+    // The open dialog of "Import" with `filter`; empty when cancelled.
+    QString chooseImport(const QString &filter);
+    // Shows a failure on the status line and in a message; false for one.
+    bool succeeded(const QString &failure);
     QString text(const char *key) const;
     QString text(const QString &key) const;
     // The file label: the chosen file and the number of rows read.
