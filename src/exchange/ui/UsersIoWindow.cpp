@@ -66,8 +66,9 @@ UsersIoWindow::UsersIoWindow(const UsersExchange::Block &block, const QString &w
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_users = makeList(QStringLiteral("Lista_USR"), userColumns, m_pages);
     // Every column in sight at the window's 600 pixels.
-    m_users->header()->setDefaultSectionSize(60);
-    m_users->header()->resizeSection(1, 130);
+    m_users->header()->setDefaultSectionSize(58);
+    m_users->header()->resizeSection(0, 72);
+    m_users->header()->resizeSection(1, 120);
     m_pages->addTab(m_users, Icons::icon(QStringLiteral("user")), text("TS_USERS_Caption"));
     auto *reportPage = new QWidget(m_pages);
     reportPage->setObjectName(QStringLiteral("TS_REPORT"));
