@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(r.rows[1].mid(2, 4), (QStringList{"False", "False", "True", "False"}));
     }
 
-    // The rules of the Part's edge cases, each on its own rows of the South block.
+    // The formatting and selection rules, each on its own rows of the South block.
     void edgeCases_data()
     {
         QTest::addColumn<QString>("key");
