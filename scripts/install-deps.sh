@@ -10,7 +10,7 @@ packages=(
   libjpeg62-turbo-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev
   libcurl4-openssl-dev
-  socat python3 python3-openpyxl python3-aiosmtpd
+  socat python3 python3-openpyxl python3-xlwt python3-aiosmtpd
   xvfb xauth
   fonts-dejavu-core
 )

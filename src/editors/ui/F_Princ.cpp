@@ -6,6 +6,9 @@
 #include "link/BlockFlags.h"
 #include "editors/InstallationOpening.h"
 #include "editors/ui/F_Componente.h"
+#include "exchange/ui/F_Exp_Exc.h"
+#include "exchange/ui/F_Users_IO.h"
+#include "exchange/ui/F_Users_IO_XLS.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
 #include "platform/Dialogs.h"
@@ -292,7 +295,8 @@ void TF_Principal::buildCommands()
     makeAction(QStringLiteral("B_TEST"), QStringLiteral("test"), h("TEST_INSTALLATION"),
                QStringLiteral("TEST_INSTALLATION"));
     makeAction(QStringLiteral("B_INCID"), QStringLiteral("status"), h("INCIDENCES"), QStringLiteral("INCIDENCES"));
-    makeAction(QStringLiteral("B_EXPORT"), QStringLiteral("copy"), h("EXPORT"), QStringLiteral("EXPORT"));
+    makeAction(QStringLiteral("B_EXPORT"), QStringLiteral("copy"),
+               [this] { TF_Exp_Exc::run(this, workFolder(), m_installation, m_state.operatorLevel); });
     makeAction(QStringLiteral("B_CONTROL_PANEL"), QStringLiteral("central_unit"), [this] { controlPanel(); },
                QStringLiteral("CONTROL_PANEL"));
     makeAction(QStringLiteral("B_NEW_USER"), QStringLiteral("nav_new"), h("NEW_USER"), QStringLiteral("NEW_USER"));
@@ -304,10 +308,17 @@ void TF_Principal::buildCommands()
         m_findText->setFocus();
         m_findText->selectAll();
     });
-    makeAction(QStringLiteral("B_IMEX"), QStringLiteral("copy"), h("IMPORT_EXPORT_XLS"),
-               QStringLiteral("IMPORT_EXPORT_XLS"));
-    makeAction(QStringLiteral("B_IE"), QStringLiteral("work_folder"), h("IMPORT_EXPORT_FILES"),
-               QStringLiteral("IMPORT_EXPORT_FILES"));
+    // Both users import/export windows act on the node's block; refused on the "USERS" node.
+    const auto usersIo = [this](auto open) {
+        return [this, open] {
+            if (captionLine().toUpper() == QLatin1String("USERS"))
+                Dialogs::instance().warning(T("F_Princ_MENSA02"));
+            else
+                open(this, workFolder(), m_installation, selectedBlock());
+        };
+    };
+    makeAction(QStringLiteral("B_IMEX"), QStringLiteral("copy"), usersIo(&TF_Users_IO_XLS::open));
+    makeAction(QStringLiteral("B_IE"), QStringLiteral("work_folder"), usersIo(&TF_Users_IO::open));
     // Pages
     makeAction(QStringLiteral("B_COPY_INST"), QStringLiteral("copy"), [this] { copyInstallation(); });
     makeAction(QStringLiteral("B_SUMMARY"), QStringLiteral("status"), h("BLOCKS_SUMMARY"),

@@ -45,13 +45,11 @@ struct ProgramState;
 //   TEST_INSTALLATION    installation test window
 //   AUTO_TEST            the central unit test run when an installation is opened or a block added
 //   INCIDENCES           incidence registering window
-//   EXPORT               spreadsheet export dialog
 //   CONTROL_PANEL        control panel (called only with no central unit session open)
 //   NEW_USER             new-user window
 //   SEND                 send wizard for sendKey() of the selected node and selectedBlock()
 //   SEND_USERS, SEND_CONFIG, SEND_ALL   "Update CU" entries for selectedBlock()
 //   EDIT_<key>           editor of a list kind (EDIT_ACC, EDIT_USR, ...): selectedRowKey() positions it
-//   IMPORT_EXPORT_XLS, IMPORT_EXPORT_FILES   users import/export of selectedBlock()
 //   TRADES               trades window for selectedBlock()
 //   END_CU_SESSION, HANG_UP_MODEM   link work run when the window closes
 // The delete-block confirmation is a question: setDeleteBlockQuestion().
