@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "transfer/Send.h"
 #include "transfer/SendKinds.h"
+#include "transfer/SendSession.h"
 
 namespace {
 
@@ -35,12 +36,14 @@ int send(Cli::Context &ctx)
 
     NonInteractiveDialogs dialogs(reset == QLatin1String("yes"));
     Dialogs::install(&dialogs);
-    Sender sender(session.commands);
+    SendSession send(session.commands);
+    send.setShowFailure(false);
     const UserSort sort = sorts.value(sortText.toLower());
-    sender.setSortChooser([sort] { return sort; });
+    send.setSortChooser([sort] { return sort; });
     SendRequest request{session.folder, session.installation, session.block, session.cu, Lang::word(kind.toUpper())};
-    const SendResult result = sender.confirm(request);
+    const SendResult result = send.run(request);
     Dialogs::install(nullptr);
+    session.end(&ctx.out);
 
     if (!result.connected) {
         ctx.err << "nothing sent: " << result.connectionMessage << "\n";

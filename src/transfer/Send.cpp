@@ -134,6 +134,8 @@ Writes buildWrites(int kind, const QString &folder, const QString &prefix)
 
 QString hexAddress(int address) { return QString::number(address); }
 
+const QString kStoppedMessage = QStringLiteral("stopped by the operator");
+
 } // namespace
 
 struct Sender::Run {
@@ -232,8 +234,18 @@ void Sender::fullConfiguration(Run &run, bool withUsers)
         askReset(run);
 }
 
+bool Sender::stopRequested(Run &run) const
+{
+    if (!run.result.stopped && m_stopRequest && m_stopRequest())
+        run.result.stopped = true;
+    return run.result.stopped;
+}
+
 void Sender::askReset(Run &run)
 {
+    // A stopped send leaves the unit as it is: no restart is offered.
+    if (run.result.stopped)
+        return;
     run.result.resetAsked = true;
     if (!Dialogs::instance().confirm(Lang::text(QStringLiteral("F_Asist01_M1"), QStringLiteral("Reset now?"))))
         return;
@@ -277,6 +289,14 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
         run.inOpenPage.clear();
         return closed;
     };
+
+    // Stopped: nothing more of the send is written; the page left open by
+    // the kinds before is closed so that what they wrote is kept.
+    if (stopRequested(run)) {
+        closePage();
+        finish(false, kStoppedMessage);
+        return;
+    }
 
     // Compile; a compile that fails sends nothing of the kind rather than
     // whatever an earlier compile left in the image table.
@@ -323,6 +343,11 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
     int unanswered = 0;
     int done = 0;
     for (const MemoryWrite &mw : std::as_const(w.writes)) {
+        if (stopRequested(run)) {
+            allWritten = false;
+            message = kStoppedMessage;
+            break;
+        }
         if (m_commands.Mem_Write(mw.address, mw.bytes)) {
             unanswered = 0;
         } else {
@@ -339,7 +364,7 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
     }
 
     bool closed = true;
-    if (closesPage) {
+    if (closesPage || run.result.stopped) {
         closed = closePage();
         if (!closed && message.isEmpty())
             message = QStringLiteral("configuration page 1 was not closed");
@@ -347,7 +372,7 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
         run.inOpenPage << int(run.result.kinds.size());
     }
 
-    if (kind == Lifts && !w.liftTimes.isEmpty()) {
+    if (kind == Lifts && !w.liftTimes.isEmpty() && !run.result.stopped) {
         // The set-lift-times request; the unit's answer carries nothing.
         m_commands.setParameter(MemoryMap::kSetLiftTimesParameter, w.liftTimes);
     }
@@ -371,6 +396,10 @@ void Sender::sendUsers(Run &run)
         if (m_listener.writeDone)
             m_listener.writeDone(sent);
     };
+    if (stopRequested(run)) {
+        finish(false, kStoppedMessage);
+        return;
+    }
 
     // The block must be the installation's block of that CU.
     try {
@@ -420,6 +449,11 @@ void Sender::sendUsers(Run &run)
         finish(false, QStringLiteral("the user-memory header was not read at connection"));
         return;
     }
+    // A stop asked for during the compile leaves the unit's users as they are.
+    if (stopRequested(run)) {
+        finish(false, kStoppedMessage);
+        return;
+    }
     if (m_listener.writeStarted)
         m_listener.writeStarted(int(writes.size()));
     if (!m_commands.eraseAllUsers()) {
@@ -467,6 +501,12 @@ void Sender::sendUsers(Run &run)
         }
         QList<int> written;
         for (int i : std::as_const(pageRows)) {
+            if (stopRequested(run)) {
+                ok = false;
+                stopped = true;
+                message = kStoppedMessage;
+                break;
+            }
             const MemoryWrite &mw = writes[i];
             const bool acked = m_commands.Mem_Write(mw.address, mw.bytes) || m_commands.Mem_Write(mw.address, mw.bytes);
             if (!acked) {

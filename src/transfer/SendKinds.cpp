@@ -70,4 +70,18 @@ QList<Branch> branchesForKey(const QString &key)
     return list;
 }
 
+QString upAxoKey(const QString &listKey)
+{
+    static const QStringList acting{QStringLiteral("ACC"), QStringLiteral("APA"), QStringLiteral("PRO"), QStringLiteral("ZON"),
+                                    QStringLiteral("USR"), QStringLiteral("TIM"), QStringLiteral("HOL"), QStringLiteral("PER"),
+                                    QStringLiteral("IVD"), QStringLiteral("ARE"), QStringLiteral("SCH"), QStringLiteral("LIC"),
+                                    QStringLiteral("LIF"), QStringLiteral("LTM"), QStringLiteral("SEN")};
+    const QString key = listKey.trimmed().toUpper();
+    if (!acting.contains(key))
+        return QString();
+    if (key == QLatin1String("PER") || key == QLatin1String("IVD"))
+        return QStringLiteral("HOL");
+    return key;
+}
+
 } // namespace SendKinds

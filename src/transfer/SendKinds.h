@@ -42,4 +42,12 @@ QList<Branch> branchesFor(const QString &caption);
 // The branches of one key (the command line names keys, not captions).
 QList<Branch> branchesForKey(const QString &key);
 
+// "Up. AXO" of the installation window: the send kind for the vocabulary
+// key of the list shown. It acts only on ACC, APA, PRO, ZON, USR, TIM, HOL,
+// PER, IVD, ARE, SCH, LIC, LIF, LTM and SEN; holiday periods and individual
+// days (PER, IVD) are sent as HOL. Empty for any other key: nothing is sent
+// (relay groups, for one, go only with the whole configuration or from the
+// relay editor).
+QString upAxoKey(const QString &listKey);
+
 } // namespace SendKinds
