@@ -43,9 +43,9 @@ int send(Cli::Context &ctx)
     SendRequest request{session.folder, session.installation, session.block, session.cu, Lang::word(kind.toUpper())};
     const SendResult result = send.run(request);
     Dialogs::install(nullptr);
-    session.end(&ctx.out);
 
     if (!result.connected) {
+        session.end(&ctx.out);
         ctx.err << "nothing sent: " << result.connectionMessage << "\n";
         return Cli::Failed;
     }
@@ -57,6 +57,8 @@ int send(Cli::Context &ctx)
     }
     if (result.resetAsked)
         ctx.out << "reset " << (result.resetSent ? "sent" : "not sent") << "\n";
+    ctx.out.flush();
+    session.end(&ctx.out);
     if (!result.ok()) {
         ctx.err << "failed kinds: " << result.failedCaptions().join(QStringLiteral(", ")) << "\n";
         return Cli::Failed;
