@@ -548,6 +548,8 @@ void Sender::sendUsers(Run &run)
             t.beginTransaction();
             try {
                 for (t.first(); !t.eof(); t.next()) {
+                    if (m_listener.tableWork)
+                        m_listener.tableWork();
                     const QVariant pos = positionByUser.value(t.integer(keyField));
                     if (t.value(QStringLiteral("MEM_POS_RELATIVA")) == pos && t.isNull(QStringLiteral("MEM_POS_RELATIVA")) == pos.isNull())
                         continue;

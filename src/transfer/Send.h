@@ -26,6 +26,9 @@ struct SendListener {
     std::function<void(int maximum)> writeStarted;
     std::function<void(int position)> writeStep;
     std::function<void(bool ok)> writeDone;
+    // Called at each row of the longer table work that has no bar of its own
+    // (the users' memory positions), so that the windows can be let run.
+    std::function<void()> tableWork;
 };
 
 struct SendRequest {

@@ -252,6 +252,7 @@ void TF_Asist01::B_CONFIRMClick()
     };
     listener.writeStep = [this](int position) { m_bar2->setValue(position); };
     listener.writeDone = [this](bool ok) { setPicture(m_send, ok); };
+    listener.tableWork = [this] { yieldNow(); };
     m_session.setListener(listener);
     m_session.setSortChooser([this] {
         QApplication::restoreOverrideCursor();
