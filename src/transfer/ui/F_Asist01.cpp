@@ -191,6 +191,9 @@ void TF_Asist01::showProgress(bool on)
 {
     for (QWidget *w : std::initializer_list<QWidget *>{m_prepCaption, m_sendCaption, m_bar1, m_bar2, m_prep, m_send})
         w->setVisible(on);
+    // The window grows to hold the bars without squeezing its texts.
+    if (on && isVisible() && height() < heightForWidth(width()))
+        resize(width(), heightForWidth(width()));
 }
 
 void TF_Asist01::setPicture(QLabel *target, bool ok) { target->setPixmap(ok ? m_yes->pixmap() : m_no->pixmap()); }
