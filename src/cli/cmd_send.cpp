@@ -14,7 +14,7 @@ int send(Cli::Context &ctx)
     const QString kind = Cli::takeOption(ctx.args, QStringLiteral("kind"));
     const QString sortText = Cli::takeOption(ctx.args, QStringLiteral("sort"), QStringLiteral("none"));
     const QString reset = Cli::takeOption(ctx.args, QStringLiteral("reset"), QStringLiteral("no"));
-    if (kind.isEmpty() || SendKinds::branchesForKey(kind).isEmpty()) {
+    if (kind.isEmpty() || !SendKinds::forKey(kind)) {
         ctx.err << "--kind: one of " << SendKinds::keys().join(QStringLiteral(", ")) << " expected\n";
         return Cli::BadInput;
     }

@@ -94,10 +94,10 @@ public:
 
 private:
     struct Run;
-    void runBranch(Run &run, SendKinds::Branch branch);
+    void runSendKind(Run &run, const SendKinds::SendKind &send);
     void fullConfiguration(Run &run, bool withUsers);
     void sendUsers(Run &run);
-    void sendConfigKind(Run &run, const QString &key, int kindId);
+    void sendConfigKind(Run &run, const SendKinds::Kind &kind);
     void askReset(Run &run);
     bool stopRequested(Run &run) const;
 

@@ -17,7 +17,7 @@ SendSession::SendSession(CuCommands &commands) : m_commands(commands) {}
 SendResult SendSession::run(const SendRequest &request)
 {
     SendResult result;
-    if (SendKinds::branchesFor(request.kindCaption).isEmpty()) {
+    if (SendKinds::forCaption(request.kindCaption).isEmpty()) {
         result.connectionMessage = QStringLiteral("Nothing to send for \"%1\".").arg(request.kindCaption);
         return result;
     }

@@ -20,6 +20,7 @@
 #include "support/TestPaths.h"
 #include "support/TransferFixture.h"
 #include "transfer/RecordEncoders.h"
+#include "transfer/SendKinds.h"
 #include "transfer/ui/F_Asist01.h"
 #include "transfer/ui/SendWizard.h"
 
@@ -66,19 +67,24 @@ class TestSendModem : public QObject {
 
     bool profilesInUnit()
     {
-        Table t(m_work, file(QStringLiteral("_AXOPRO")));
-        t.open();
-        QList<ImageRow> rows;
-        for (t.first(); !t.eof(); t.next()) {
-            QVariantMap m;
-            for (const QString &f : t.fieldNames())
-                m.insert(f.toUpper(), t.value(f));
-            rows << ImageRow(m);
+        int records = 0;
+        for (const SendKinds::Records &r : SendKinds::find(QStringLiteral("PRO"))->writes) {
+            Table t(m_work, file(r.table));
+            t.open();
+            QList<ImageRow> rows;
+            for (t.first(); !t.eof(); t.next()) {
+                QVariantMap m;
+                for (const QString &f : t.fieldNames())
+                    m.insert(f.toUpper(), t.value(f));
+                rows << ImageRow(m);
+            }
+            for (const auto &w : RecordEncoders::configurationWrites(r.record, rows)) {
+                if (m_unit->config(w.address, int(w.bytes.size())) != w.bytes)
+                    return false;
+                ++records;
+            }
         }
-        for (const auto &w : RecordEncoders::configurationWrites(RecordKind::Profile, rows))
-            if (m_unit->config(w.address, int(w.bytes.size())) != w.bytes)
-                return false;
-        return !rows.isEmpty();
+        return records > 0;
     }
 
 private slots:

@@ -19,6 +19,7 @@
 #include "support/TransferFixture.h"
 #include "transfer/CuBracket.h"
 #include "transfer/RecordEncoders.h"
+#include "transfer/SendKinds.h"
 #include "transfer/UpdatePrompt.h"
 #include "transfer/UserRecord.h"
 #include "transfer/ui/F_Asist01.h"
@@ -165,13 +166,15 @@ class TestSendWizard : public QObject {
     static void confirm(QWidget *wizard) { wizard->findChild<QPushButton *>(QStringLiteral("B_CONFIRM"))->click(); }
     static QString text(QWidget *w, const char *label) { return w->findChild<QLabel *>(QLatin1String(label))->text(); }
 
-    // The configuration records the encoders make of the image tables now.
-    bool configurationInUnit(RecordKind kind, const QString &suffix, QString *why)
+    // The records of a kind are in the unit as the encoders make them of its tables now.
+    bool configurationInUnit(const QString &key, QString *why)
     {
-        for (const auto &w : RecordEncoders::configurationWrites(kind, rowsOf(m_work, suffix))) {
-            if (m_unit->config(w.address, int(w.bytes.size())) != w.bytes) {
-                *why = QStringLiteral("%1 record %2").arg(suffix).arg(w.recordIndex);
-                return false;
+        for (const SendKinds::Records &records : SendKinds::find(key)->writes) {
+            for (const auto &w : RecordEncoders::configurationWrites(records.record, rowsOf(m_work, records.table))) {
+                if (m_unit->config(w.address, int(w.bytes.size())) != w.bytes) {
+                    *why = QStringLiteral("%1 record %2").arg(records.table).arg(w.recordIndex);
+                    return false;
+                }
             }
         }
         return true;
@@ -283,9 +286,9 @@ private slots:
         QVERIFY(!wizard->isVisible());
         QString why;
         if (node == QLatin1String("PRO"))
-            QVERIFY2(configurationInUnit(RecordKind::Profile, QStringLiteral("_AXOPRO"), &why), qPrintable(why));
+            QVERIFY2(configurationInUnit(QStringLiteral("PRO"), &why), qPrintable(why));
         if (node == QLatin1String("ACC"))
-            QVERIFY2(configurationInUnit(RecordKind::AccessPoint, QStringLiteral("_AXOACC"), &why), qPrintable(why));
+            QVERIFY2(configurationInUnit(QStringLiteral("ACC"), &why), qPrintable(why));
         // The monitor's port was lent and given back; the link is free.
         QCOMPARE(m_monitor.closes, 1);
         QCOMPARE(m_monitor.reopens, 1);
@@ -337,7 +340,7 @@ private slots:
         QCOMPARE(m_unit->slot(1), UserRecord::encode(byName.first()));
         QCOMPARE(m_unit->slot(kUsers), UserRecord::encode(byName.last()));
         QString why;
-        QVERIFY2(configurationInUnit(RecordKind::Scheduler, QStringLiteral("_AXOSCH"), &why), qPrintable(why));
+        QVERIFY2(configurationInUnit(QStringLiteral("SCH"), &why), qPrintable(why));
         QCOMPARE(withPosition(usersSnapshot(m_work)), kUsers);
     }
 
@@ -367,7 +370,7 @@ private slots:
         QCOMPARE(warning->tables(), QStringList{Lang::word(QStringLiteral("TIM"))});
         QCOMPARE(warning->findChild<QLabel *>(QStringLiteral("L_BLOCK"))->text(), kBlock);
         QString why;
-        QVERIFY2(configurationInUnit(RecordKind::Zone, QStringLiteral("_AXOZON"), &why), qPrintable(why));
+        QVERIFY2(configurationInUnit(QStringLiteral("ZON"), &why), qPrintable(why));
         QVERIFY(wizard->findChild<QPushButton *>(QStringLiteral("B_CONFIRM"))->isEnabled());
     }
 
