@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "sim/SimCentralUnit.h"
 #include "support/ModalScript.h"
+#include "support/PacedSim.h"
 #include "support/TestPaths.h"
 #include "support/TransferFixture.h"
 #include "transfer/ui/F_Asist01.h"
@@ -19,14 +20,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -43,21 +39,15 @@ int main(int argc, char **argv)
     TransferFixture::createBlock(work);
     TransferFixture::fillBlock(work, kUsers);
 
-    QTemporaryDir dir;
-    const QString linePath = dir.filePath(QStringLiteral("line"));
-    QProcess sim;
-    sim.start(TestPaths::cuSimExecutable(), {QStringLiteral("--pty"), linePath, QStringLiteral("--units"),
-                                             QString::number(TransferFixture::kCu), QStringLiteral("--baud"),
-                                             QString::number(kBaud)});
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
+    PacedSim sim(TransferFixture::kCu, kBaud);
+    if (!sim.started()) {
         std::fprintf(stderr, "bench_send_wizard: veltrona-cu-sim did not start\n");
         return 1;
     }
-    sim.readLine();
 
     Link link;
     LinkSettings &s = link.settings();
-    s.Sys_Port = linePath;
+    s.Sys_Port = sim.line();
     CuCommands commands(link);
     commands.setDetected(TransferFixture::kCu, true);
     commands.setAskCode(false);
@@ -85,9 +75,6 @@ int main(int argc, char **argv)
     pulse.setInterval(10);
     QObject::connect(&pulse, &QTimer::timeout, [&] {
         longestStallMs = std::max(longestStallMs, beat.elapsed() - 10);
-        if (qEnvironmentVariableIsSet("STALL_DEBUG") && beat.elapsed() > 40)
-            std::fprintf(stderr, "stall %lld ms at %.3f s: %s\n", static_cast<long long>(beat.elapsed()), timer.nsecsElapsed() / 1e9,
-                         qPrintable(wizard.findChild<QLabel *>(QStringLiteral("L_TABLA"))->text()));
         beat.restart();
     });
 
@@ -101,32 +88,19 @@ int main(int argc, char **argv)
     Dialogs::install(nullptr);
     ProgramLink::install(nullptr, nullptr);
 
-    ::kill(pid_t(sim.processId()), SIGUSR1);
+    qint64 fromPc = 0;
+    qint64 toPc = 0;
     QByteArray counters;
-    QElapsedTimer wait;
-    wait.start();
-    while (!counters.contains("bytes to PC") && wait.elapsed() < 5000) {
-        sim.waitForReadyRead(200);
-        counters += sim.readAll();
-    }
-    sim.kill();
-    sim.waitForFinished(2000);
-    const QRegularExpression re(QStringLiteral("bytes from PC: (\\d+), bytes to PC: (\\d+)"));
-    QRegularExpressionMatch m;
-    for (const QString &line : QString::fromLatin1(counters).split(QLatin1Char('\n')))
-        if (re.match(line).hasMatch())
-            m = re.match(line);
-    if (!r.ok() || !m.hasMatch()) {
+    const bool counted = sim.finish(&fromPc, &toPc, &counters);
+    if (!r.ok() || !counted) {
         std::fprintf(stderr, "bench_send_wizard: send %s (%s), counters %s\n", r.ok() ? "ok" : "failed",
                      qPrintable(r.failedCaptions().join(QStringLiteral(", ")) + r.connectionMessage), counters.constData());
         return 1;
     }
-    const qint64 fromPc = m.captured(1).toLongLong();
-    const qint64 toPc = m.captured(2).toLongLong();
     // Prescribed pauses: after the isolation at login, before reading the
     // user-memory header, after the isolation is ended at logout.
     const double pauses = (s.isolationSleepMs * 2 + s.connectPauseMs) / 1000.0;
-    const double line = double(fromPc + toPc) * 11.0 / kBaud;
+    const double line = sim.lineSeconds(fromPc + toPc);
     const double bound = line + pauses;
     std::printf("CONF_USR through TF_Asist01, %d users, every table full, %d baud over a pty\n", kUsers, kBaud);
     std::printf("bytes sent %lld, bytes received %lld\n", static_cast<long long>(fromPc), static_cast<long long>(toPc));

@@ -38,18 +38,7 @@ class TestSend : public QObject {
 
     QList<ImageRow> rows(const QString &suffix, const QString &index = QString())
     {
-        Table t(m_work, file(suffix));
-        t.open();
-        if (!index.isEmpty())
-            t.setIndexName(index);
-        QList<ImageRow> list;
-        for (t.first(); !t.eof(); t.next()) {
-            QVariantMap m;
-            for (const QString &f : t.fieldNames())
-                m.insert(f.toUpper(), t.value(f));
-            list << ImageRow(m);
-        }
-        return list;
+        return TransferFixture::rows(m_work, suffix, index);
     }
 
     // Every configuration write the encoders make of the image tables now.

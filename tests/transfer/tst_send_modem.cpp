@@ -65,28 +65,6 @@ class TestSendModem : public QObject {
     }
     int dials() const { return int(m_bus->modem()->commands().filter(QStringLiteral("ATD")).size()); }
 
-    bool profilesInUnit()
-    {
-        int records = 0;
-        for (const SendKinds::Records &r : SendKinds::find(QStringLiteral("PRO"))->writes) {
-            Table t(m_work, file(r.table));
-            t.open();
-            QList<ImageRow> rows;
-            for (t.first(); !t.eof(); t.next()) {
-                QVariantMap m;
-                for (const QString &f : t.fieldNames())
-                    m.insert(f.toUpper(), t.value(f));
-                rows << ImageRow(m);
-            }
-            for (const auto &w : RecordEncoders::configurationWrites(r.record, rows)) {
-                if (m_unit->config(w.address, int(w.bytes.size())) != w.bytes)
-                    return false;
-                ++records;
-            }
-        }
-        return records > 0;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -157,7 +135,7 @@ private slots:
         QVERIFY(wizard);
         QVERIFY2(wizard->lastResult().ok(), qPrintable(wizard->lastResult().connectionMessage));
         QVERIFY(!wizard->isVisible());
-        QVERIFY(profilesInUnit());
+        QCOMPARE(recordsNotInUnit(m_work, QStringLiteral("PRO"), *m_unit), QString());
         QVERIFY(m_callWindow->isVisible());
         QCOMPARE(m_callWindow->findChild<QLabel *>(QStringLiteral("L_INST"))->text(), kInstallation);
         QCOMPARE(m_callWindow->findChild<QLabel *>(QStringLiteral("L_PHONE"))->text(), kPhone);

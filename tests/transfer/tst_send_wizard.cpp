@@ -88,22 +88,6 @@ private:
     bool *m_unplugged;
 };
 
-QList<ImageRow> rowsOf(const QString &work, const QString &suffix, const QString &index = QString())
-{
-    Table t(work, file(suffix));
-    t.open();
-    if (!index.isEmpty())
-        t.setIndexName(index);
-    QList<ImageRow> list;
-    for (t.first(); !t.eof(); t.next()) {
-        QVariantMap m;
-        for (const QString &f : t.fieldNames())
-            m.insert(f.toUpper(), t.value(f));
-        list << ImageRow(m);
-    }
-    return list;
-}
-
 // Every field of the users but their memory positions, and those apart.
 struct UsersSnapshot {
     QStringList rest;
@@ -165,20 +149,6 @@ class TestSendWizard : public QObject {
     }
     static void confirm(QWidget *wizard) { wizard->findChild<QPushButton *>(QStringLiteral("B_CONFIRM"))->click(); }
     static QString text(QWidget *w, const char *label) { return w->findChild<QLabel *>(QLatin1String(label))->text(); }
-
-    // The records of a kind are in the unit as the encoders make them of its tables now.
-    bool configurationInUnit(const QString &key, QString *why)
-    {
-        for (const SendKinds::Records &records : SendKinds::find(key)->writes) {
-            for (const auto &w : RecordEncoders::configurationWrites(records.record, rowsOf(m_work, records.table))) {
-                if (m_unit->config(w.address, int(w.bytes.size())) != w.bytes) {
-                    *why = QStringLiteral("%1 record %2").arg(records.table).arg(w.recordIndex);
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
 
     static QTreeWidgetItem *nodeByKey(QTreeWidgetItem *item, const QString &key)
     {
@@ -284,11 +254,10 @@ private slots:
         confirm(wizard);
         QCOMPARE(keysOf(wizard->lastResult()), sent);
         QVERIFY(!wizard->isVisible());
-        QString why;
         if (node == QLatin1String("PRO"))
-            QVERIFY2(configurationInUnit(QStringLiteral("PRO"), &why), qPrintable(why));
+            QCOMPARE(recordsNotInUnit(m_work, QStringLiteral("PRO"), *m_unit), QString());
         if (node == QLatin1String("ACC"))
-            QVERIFY2(configurationInUnit(QStringLiteral("ACC"), &why), qPrintable(why));
+            QCOMPARE(recordsNotInUnit(m_work, QStringLiteral("ACC"), *m_unit), QString());
         // The monitor's port was lent and given back; the link is free.
         QCOMPARE(m_monitor.closes, 1);
         QCOMPARE(m_monitor.reopens, 1);
@@ -335,12 +304,11 @@ private slots:
         QVERIFY(bar1Steps >= kUsers);
         QVERIFY(bar2Steps >= kUsers);
         // The users by name: slot 1 holds the first name.
-        const QList<ImageRow> byName = rowsOf(m_work, QStringLiteral("_AXOUSR"), QStringLiteral("I_NAME"));
+        const QList<ImageRow> byName = rows(m_work, QStringLiteral("_AXOUSR"), QStringLiteral("I_NAME"));
         QCOMPARE(m_unit->userCount(), kUsers);
         QCOMPARE(m_unit->slot(1), UserRecord::encode(byName.first()));
         QCOMPARE(m_unit->slot(kUsers), UserRecord::encode(byName.last()));
-        QString why;
-        QVERIFY2(configurationInUnit(QStringLiteral("SCH"), &why), qPrintable(why));
+        QCOMPARE(recordsNotInUnit(m_work, QStringLiteral("SCH"), *m_unit), QString());
         QCOMPARE(withPosition(usersSnapshot(m_work)), kUsers);
     }
 
@@ -369,8 +337,7 @@ private slots:
         QVERIFY(warning->isVisible());
         QCOMPARE(warning->tables(), QStringList{Lang::word(QStringLiteral("TIM"))});
         QCOMPARE(warning->findChild<QLabel *>(QStringLiteral("L_BLOCK"))->text(), kBlock);
-        QString why;
-        QVERIFY2(configurationInUnit(QStringLiteral("ZON"), &why), qPrintable(why));
+        QCOMPARE(recordsNotInUnit(m_work, QStringLiteral("ZON"), *m_unit), QString());
         QVERIFY(wizard->findChild<QPushButton *>(QStringLiteral("B_CONFIRM"))->isEnabled());
     }
 
