@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -262,6 +263,23 @@ private slots:
         QCOMPARE(m_monitor.closes, 1);
         QCOMPARE(m_monitor.reopens, 1);
         QVERIFY(!m_link->operationUnderWay());
+    }
+
+    // A level 2 operator sees the block list: "Up. AXO" sends the users of
+    // the block chosen there.
+    void upAxoOfALevelTwoOperatorSendsTheBlocksUsers()
+    {
+        m_state.operatorLevel = 2;
+        auto restore = qScopeGuard([&] { m_state.operatorLevel = 0; });
+        TF_Principal window(m_state);
+        QVERIFY(window.openInstallation(m_work + kInstallation + QStringLiteral(".axo")));
+        window.findChild<QListWidget *>(QStringLiteral("Arbol2"))->setCurrentRow(0);
+        window.command(QStringLiteral("B_UPAXO"))->trigger();
+        TF_Asist01 *wizard = TF_Asist01::instance(m_state);
+        QVERIFY(wizard->isVisible());
+        QCOMPARE(text(wizard, "L_TABLA"), Lang::word(QStringLiteral("USR")));
+        QCOMPARE(text(wizard, "L_BLOCK"), kBlock);
+        QCOMPARE(text(wizard, "L_CENTRAL"), QStringLiteral("5"));
     }
 
     // "Update ALL" of a block: the sort dialog, the users in the order
