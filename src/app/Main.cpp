@@ -186,7 +186,9 @@ void TMainForm::buildCommands()
     for (const Net &n : {Net{"SerialPorts1", "MainForm_SerialPorts1_Caption", "serial_port"},
                          Net{"Installationconnection1", "MainForm_Installationconnection1_Caption", "connection"},
                          Net{"Status1", "MainForm_Status1_Caption", "status"},
-                         Net{"TestDetectcentralunits1", "MainForm_TestDetectcentralunits1_Caption", "test"}}) {
+                         Net{"TestDetectcentralunits1", "MainForm_TestDetectcentralunits1_Caption", "test"},
+                         Net{"LinkTrace1", "MainForm_LinkTrace1_Caption", "status"},
+                         Net{"Var1", "MainForm_Var1_Caption", "phone"}}) {
         const QString name = QLatin1String(n.name);
         a = makeCommand(name, T(n.key), QLatin1String(n.icon));
         connect(a, &QAction::triggered, this, [this, name] {
@@ -275,6 +277,9 @@ void TMainForm::buildMenus()
     net->addSeparator();
     add(net, "Status1");
     add(net, "TestDetectcentralunits1");
+    net->addSeparator();
+    add(net, "LinkTrace1");
+    add(net, "Var1");
 
     QMenu *options = bar->addMenu(T("MainForm_Option1_Caption"));
     options->setObjectName(QStringLiteral("Option1"));

@@ -9,6 +9,10 @@
 class CuCommands;
 class Link;
 class LinkWindows;
+class ModemCall;
+class TF_Call_Mod;
+class TF_Rec;
+class TF_Trace;
 class QApplication;
 class QtDialogs;
 class TMainForm;
@@ -32,6 +36,10 @@ public:
     Link *link() const { return m_link.get(); }
     CuCommands *cuCommands() const { return m_cuCommands.get(); }
     LinkWindows *linkWindows() const { return m_linkWindows; }
+    ModemCall *modemCall() const { return m_modemCall; }
+    TF_Call_Mod *callWindow() const { return m_callWindow; }
+    TF_Rec *modemLogWindow() const { return m_modemLog; }
+    TF_Trace *traceWindow() const { return m_trace; }
 
     // Start-up up to the main window's creation: folders seeded, the
     // demonstration set-up prepared when asked, the Qt dialogs installed,
@@ -47,11 +55,16 @@ public:
 private:
     void attachLink();
     void attachInstallationCommands();
+    void attachModem();
 
     ProgramState m_state;
     std::unique_ptr<Link> m_link;
     std::unique_ptr<CuCommands> m_cuCommands;
     LinkWindows *m_linkWindows = nullptr;
+    ModemCall *m_modemCall = nullptr;
+    TF_Call_Mod *m_callWindow = nullptr;
+    TF_Rec *m_modemLog = nullptr;
+    TF_Trace *m_trace = nullptr;
     std::unique_ptr<QtDialogs> m_dialogs;
     std::unique_ptr<TMainForm> m_mainForm;
 };

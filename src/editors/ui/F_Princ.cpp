@@ -1,5 +1,6 @@
 #include "editors/ui/F_Princ.h"
 
+#include "common/ui/BusyAnimation.h"
 #include "common/ui/FieldLook.h"
 #include "common/ui/Icons.h"
 #include "common/ui/StatusNote.h"
@@ -382,6 +383,9 @@ void TF_Principal::buildWidgets()
     m_modemCall->setObjectName(QStringLiteral("L_MODEM_CALL"));
     m_modemCall->setStyleSheet(QStringLiteral("QLabel{color:#b00020;font-weight:bold;padding:0 8px;}"));
     m_modemCall->hide();
+    m_callAnimation = new BusyAnimation(this, 18);
+    m_callAnimation->setObjectName(QStringLiteral("AN_MODEM_CALL"));
+    bars->addWidget(m_callAnimation);
     bars->addWidget(m_modemCall);
     outer->addLayout(bars);
 
@@ -879,7 +883,7 @@ void TF_Principal::activated()
 {
     try {
         refreshIcons();
-        m_modemCall->setVisible(m_state.modemCallActive);
+        showCallIndicator(m_state.modemCallActive);
         malloc_trim(0);
         if (m_state.operatorLevel == 2) {
             if (m_blockList->currentRow() < 0 && m_blockList->count() > 0)
@@ -890,6 +894,15 @@ void TF_Principal::activated()
             handleSelection();
     } catch (const std::exception &) {
     }
+}
+
+void TF_Principal::showCallIndicator(bool on)
+{
+    m_modemCall->setVisible(on);
+    if (on)
+        m_callAnimation->start();
+    else
+        m_callAnimation->stop();
 }
 
 // --- tree nodes ------------------------------------------------------------

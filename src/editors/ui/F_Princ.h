@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class BusyAnimation;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -112,6 +113,8 @@ public:
     bool dropComponent(QTreeWidgetItem *source, QTreeWidgetItem *target);
     // The window's activation work (icons, call indicator, selection).
     void activated();
+    // The call indicator (its label and animation) while a modem call is up.
+    void showCallIndicator(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -179,6 +182,7 @@ private:
     QListWidget *m_blockList = nullptr;
     QLabel *m_captionLine = nullptr;
     QLabel *m_modemCall = nullptr;
+    BusyAnimation *m_callAnimation = nullptr;
     QStackedWidget *m_pages = nullptr;
     QHash<int, QWidget *> m_pageOf;
     QTreeWidget *m_listView = nullptr;
