@@ -4,6 +4,7 @@ QSerialPortPort::QSerialPortPort(QObject *parent) : SerialPort(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::readyRead);
     connect(&m_port, &QSerialPort::bytesWritten, this, &QSerialPortPort::onBytesWritten);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QSerialPortPort::onError);
 }
 
 QSerialPortPort::~QSerialPortPort() { close(); }
@@ -130,4 +131,18 @@ void QSerialPortPort::onBytesWritten()
 {
     if (m_port.bytesToWrite() == 0)
         emit transmitEmpty();
+}
+
+void QSerialPortPort::onError(QSerialPort::SerialPortError error)
+{
+    // A read or write error on an open port means the device is gone: a
+    // pseudo-terminal whose far end closed reads end-of-file for ever, and
+    // its read notification would fire without pause. Close at once.
+    if (!m_port.isOpen())
+        return;
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
+        return;
+    m_error = QStringLiteral("%1: %2").arg(m_path, m_port.errorString());
+    m_port.close();
+    emit lost();
 }

@@ -36,6 +36,7 @@ public:
 
 private:
     void onBytesWritten();
+    void onError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
     QString m_path;

@@ -2,7 +2,18 @@
 // the program (or socat) can open the slave side as its serial port.
 //
 //   veltrona-cu-sim --pty LINK [--units 0,1,5] [--baud N] [--code CODE]
-//                   [--answer-delay MS] [--dump CU:FILE]...
+//                   [--answer-delay MS] [--dump CU:FILE]... [--log FILE]
+//                   [--late MS[,MS...]] [--refuse-writes PAGE:FROM-TO]...
+//                   [--ignore-reads SPACE:FROM-TO]...
+//
+// The faults apply to every unit: --late delays each answer by the next of
+// the given times in turn (answers still leave in order); --refuse-writes
+// answers NAK to every memory write into PAGE that touches FROM..TO (page 1
+// configuration, 2 and 3 users; 0 no page open); --ignore-reads leaves
+// every memory read of SPACE touching FROM..TO unanswered (space 0 at
+// 0x4000 + configuration address, space 1 at slot × 32). Addresses are
+// decimal or 0x-prefixed. --log writes one line per frame from the PC:
+// destination, source and data in hexadecimal.
 //
 // LINK becomes a symbolic link to the slave device, whose path is printed on
 // the first line of the output. The byte counters are printed on exit and on
@@ -32,6 +43,28 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+
+// "0x4000" or "16384"; false on anything else.
+bool parseNumber(const QString &text, int *value)
+{
+    bool ok = false;
+    const QString t = text.trimmed();
+    *value = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16) : t.toInt(&ok, 10);
+    return ok && *value >= 0;
+}
+
+// "AREA:FROM-TO" (or "AREA:ADDRESS") of --refuse-writes and --ignore-reads.
+bool parseRange(const QString &text, int *area, int *from, int *to)
+{
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || !parseNumber(text.left(colon), area))
+        return false;
+    const QString range = text.mid(colon + 1);
+    const int dash = range.indexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return parseNumber(range, from) && (*to = *from, true);
+    return parseNumber(range.left(dash), from) && parseNumber(range.mid(dash + 1), to) && *from <= *to;
+}
 
 void onSignal(int sig)
 {
@@ -205,6 +238,14 @@ int main(int argc, char **argv)
                       QStringLiteral("MS"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("dump"), QStringLiteral("Write the memory of unit CU to FILE on exit and SIGUSR1."),
                       QStringLiteral("CU:FILE")});
+    parser.addOption({QStringLiteral("late"), QStringLiteral("Answer late by each of these ms in turn (comma separated)."),
+                      QStringLiteral("MS[,MS...]")});
+    parser.addOption({QStringLiteral("refuse-writes"),
+                      QStringLiteral("Refuse (NAK) memory writes into PAGE touching FROM..TO."), QStringLiteral("PAGE:FROM-TO")});
+    parser.addOption({QStringLiteral("ignore-reads"),
+                      QStringLiteral("Leave memory reads of SPACE touching FROM..TO unanswered."), QStringLiteral("SPACE:FROM-TO")});
+    parser.addOption({QStringLiteral("log"), QStringLiteral("Write every frame from the PC to FILE, one a line."),
+                      QStringLiteral("FILE")});
     parser.process(app);
 
     const QString link = parser.value(QStringLiteral("pty"));
@@ -224,6 +265,32 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    QList<int> late;
+    for (const QString &part : parser.value(QStringLiteral("late")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        int ms = 0;
+        if (!parseNumber(part, &ms)) {
+            std::fprintf(stderr, "veltrona-cu-sim: bad --late value '%s'\n", qPrintable(part));
+            return 2;
+        }
+        late.append(ms);
+    }
+    struct Range {
+        int area, from, to;
+    };
+    QList<Range> refused, ignored;
+    for (const auto &[option, list] : {std::pair{QStringLiteral("refuse-writes"), &refused},
+                                       std::pair{QStringLiteral("ignore-reads"), &ignored}}) {
+        for (const QString &text : parser.values(option)) {
+            Range r{};
+            if (!parseRange(text, &r.area, &r.from, &r.to)) {
+                std::fprintf(stderr, "veltrona-cu-sim: bad --%s '%s' (AREA:FROM-TO expected)\n", qPrintable(option),
+                             qPrintable(text));
+                return 2;
+            }
+            list->append(r);
+        }
+    }
+
     SimBus bus;
     for (const QString &part : parser.value(QStringLiteral("units")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int a = part.trimmed().toInt(&ok);
@@ -233,6 +300,11 @@ int main(int argc, char **argv)
         }
         SimCentralUnit *u = bus.addUnit(a);
         u->setAnswerDelay(answerDelay);
+        u->setLateAnswers(late);
+        for (const Range &r : std::as_const(refused))
+            u->refuseWrites(r.area, r.from, r.to);
+        for (const Range &r : std::as_const(ignored))
+            u->ignoreReads(r.area, r.from, r.to);
         if (parser.isSet(QStringLiteral("code")))
             u->setProgrammingCode(parser.value(QStringLiteral("code")).toLatin1());
     }
@@ -246,6 +318,20 @@ int main(int argc, char **argv)
             return 2;
         }
         dumps.append({a, d.mid(colon + 1)});
+    }
+
+    QFile log;
+    if (parser.isSet(QStringLiteral("log"))) {
+        log.setFileName(parser.value(QStringLiteral("log")));
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            std::fprintf(stderr, "veltrona-cu-sim: cannot write log %s\n", qPrintable(log.fileName()));
+            return 2;
+        }
+        QObject::connect(&bus, &SimBus::frameFromPc, &app, [&log](const SimFrame &f) {
+            log.write(QByteArray::number(f.destination, 16).rightJustified(2, '0') + ' '
+                      + QByteArray::number(f.source, 16).rightJustified(2, '0') + ' ' + f.data.toHex(' ') + '\n');
+            log.flush();
+        });
     }
 
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);

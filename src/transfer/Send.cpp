@@ -134,11 +134,57 @@ Writes buildWrites(int kind, const QString &folder, const QString &prefix)
 
 QString hexAddress(int address) { return QString::number(address); }
 
+// Why a kind failed when the line itself went away: that, whatever else.
+QString unlessLineLost(CuCommands &commands, const QString &message)
+{
+    return commands.link().lineLost() ? Link::lineLostText() : message;
+}
+
+// The writes of a kind the unit refused (NAK) or left unanswered: counted
+// apart, since a refusal and a silence call for different remedies.
+struct WriteFailures {
+    int refused = 0;
+    int unanswered = 0;
+    QString firstRefused;
+    QString firstUnanswered;
+
+    void add(bool refusal, const MemoryWrite &w)
+    {
+        const QString where = Lang::text(QStringLiteral("SEND_WRITE_AT"), QStringLiteral("record %1, address %2"))
+                                  .arg(w.recordIndex)
+                                  .arg(hexAddress(w.address));
+        if (refusal) {
+            if (refused++ == 0)
+                firstRefused = where;
+        } else if (unanswered++ == 0) {
+            firstUnanswered = where;
+        }
+    }
+    QString message(int total) const
+    {
+        QStringList parts;
+        if (refused > 0)
+            parts << Lang::text(QStringLiteral("SEND_WRITES_REFUSED"),
+                                QStringLiteral("the central unit refused %1 of %2 writes (first: %3)"))
+                         .arg(refused)
+                         .arg(total)
+                         .arg(firstRefused);
+        if (unanswered > 0)
+            parts << Lang::text(QStringLiteral("SEND_WRITES_UNANSWERED"),
+                                QStringLiteral("the central unit did not answer %1 of %2 writes (first: %3)"))
+                         .arg(unanswered)
+                         .arg(total)
+                         .arg(firstUnanswered);
+        return parts.join(QStringLiteral("; "));
+    }
+};
+
 } // namespace
 
 struct Sender::Run {
     SendRequest request;
     QString prefix;
+    QString caption; // L_TABLA: what a failure is listed under
     SendResult result;
     bool fullSend = false;
     bool pageOpen = false;
@@ -153,6 +199,7 @@ SendResult Sender::confirm(const SendRequest &request)
     Run run;
     run.request = request;
     run.prefix = request.installation + QLatin1Char('_') + request.block;
+    run.caption = request.kindCaption;
 
     const QList<Branch> branches = SendKinds::branchesFor(request.kindCaption);
     if (branches.isEmpty()) {
@@ -217,17 +264,22 @@ void Sender::runBranch(Run &run, Branch branch)
 
 void Sender::fullConfiguration(Run &run, bool withUsers)
 {
-    if (withUsers)
+    if (withUsers) {
+        run.caption = Lang::word(QStringLiteral("USR"));
         sendUsers(run);
+    }
     run.fullSend = true;
     run.holidaysWritten = false;
     static const QList<QPair<const char *, int>> order{
         {"PRO", Profiles}, {"ARE", Areas}, {"TIM", Timetables}, {"LIC", Lifts}, {"ACC", AccessPoints},
         {"ZON", Zones}, {"STAN_PHO", Phones}, {"STAN_MES", Messages}, {"SEN", Sensors},
         {"REL", RelayGroups}, {"SCH", Scheduler}, {"HOL", Holidays}};
-    for (const auto &[key, kind] : order)
+    for (const auto &[key, kind] : order) {
+        run.caption = Lang::word(QLatin1String(key));
         sendConfigKind(run, QLatin1String(key), kind);
+    }
     run.fullSend = false;
+    run.caption = run.request.kindCaption;
     if (run.holidaysWritten)
         askReset(run);
 }
@@ -246,10 +298,19 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
 {
     KindResult k;
     k.key = key;
-    k.caption = Lang::word(key);
+    k.caption = run.caption;
     if (m_listener.kindStarted)
         m_listener.kindStarted(k.caption);
     const bool closesPage = !run.fullSend || kind == Holidays;
+    if (m_commands.link().lineLost()) {
+        // Nothing reaches the unit any more; the kind is not tried.
+        k.sent = false;
+        k.message = Link::lineLostText();
+        run.result.kinds << k;
+        if (m_listener.writeDone)
+            m_listener.writeDone(false);
+        return;
+    }
 
     auto finish = [&](bool sent, const QString &message) {
         k.sent = sent;
@@ -288,7 +349,9 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
         if (!o.ok) {
             if (closesPage && run.fullSend)
                 closePage();
-            finish(false, QStringLiteral("compile of %1: %2").arg(Compile::kindName(c), o.error));
+            finish(false, Lang::text(QStringLiteral("SEND_COMPILE_NOT_WRITTEN"),
+                                     QStringLiteral("not written: the compile of %1 failed (%2)"))
+                              .arg(Compile::kindName(c), o.error));
             return;
         }
     }
@@ -312,31 +375,39 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
         m_listener.writeStarted(int(w.writes.size()));
     if (!run.pageOpen) {
         if (!m_commands.Mem_Open_Page(MemoryMap::kConfigPage)) {
-            finish(false, QStringLiteral("the central unit did not open configuration page 1"));
+            finish(false, unlessLineLost(m_commands, QStringLiteral("the central unit did not open configuration page 1")));
             return;
         }
         run.pageOpen = true;
     }
 
-    bool allWritten = true;
-    QString message;
+    // A refused write fails the kind, and the rest of its records are
+    // still written; only a unit that stops answering ends the kind early.
+    WriteFailures failures;
+    QString stopped;
     int unanswered = 0;
     int done = 0;
     for (const MemoryWrite &mw : std::as_const(w.writes)) {
         if (m_commands.Mem_Write(mw.address, mw.bytes)) {
             unanswered = 0;
         } else {
-            if (allWritten)
-                message = QStringLiteral("write at address %1 (record %2) not acknowledged").arg(hexAddress(mw.address)).arg(mw.recordIndex);
-            allWritten = false;
-            if (++unanswered >= kGiveUpAfterUnanswered) {
-                message = QStringLiteral("the central unit stopped answering (record %1)").arg(mw.recordIndex);
+            const bool refusal = m_commands.lastResult() != 0;
+            failures.add(refusal, mw);
+            unanswered = refusal ? 0 : unanswered + 1;
+            if (m_commands.link().lineLost() || unanswered >= kGiveUpAfterUnanswered) {
+                stopped = Lang::text(QStringLiteral("SEND_STOPPED_ANSWERING"),
+                                     QStringLiteral("the central unit stopped answering (record %1); the rest of this kind was not sent"))
+                              .arg(mw.recordIndex);
                 break;
             }
         }
         if (m_listener.writeStep)
             m_listener.writeStep(++done);
     }
+    const bool allWritten = failures.refused == 0 && failures.unanswered == 0;
+    QString message = failures.message(int(w.writes.size()));
+    if (!stopped.isEmpty())
+        message = message.isEmpty() ? stopped : message + QStringLiteral("; ") + stopped;
 
     bool closed = true;
     if (closesPage) {
@@ -354,14 +425,14 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
     const bool sent = allWritten && closed;
     if (kind == Holidays)
         run.holidaysWritten = sent;
-    finish(sent, message);
+    finish(sent, unlessLineLost(m_commands, message));
 }
 
 void Sender::sendUsers(Run &run)
 {
     KindResult k;
     k.key = QStringLiteral("USR");
-    k.caption = Lang::word(k.key);
+    k.caption = run.caption;
     if (m_listener.kindStarted)
         m_listener.kindStarted(k.caption);
     auto finish = [&](bool sent, const QString &message) {
@@ -371,6 +442,11 @@ void Sender::sendUsers(Run &run)
         if (m_listener.writeDone)
             m_listener.writeDone(sent);
     };
+
+    if (m_commands.link().lineLost()) {
+        finish(false, Link::lineLostText());
+        return;
+    }
 
     // The block must be the installation's block of that CU.
     try {
@@ -414,16 +490,18 @@ void Sender::sendUsers(Run &run)
     }
 
     // The erase clears the header slots too; they are written back with what
-    // was read at connection, so without that reading nothing is erased.
+    // was read at connection, so unless both were read nothing is erased.
     const UserHeader &header = m_commands.userHeader();
-    if (!header.valid) {
-        finish(false, QStringLiteral("the user-memory header was not read at connection"));
+    if (!header.complete()) {
+        finish(false, Lang::text(QStringLiteral("SEND_HEADER_NOT_READ"),
+                                 QStringLiteral("not sent: the system codes (slot 0) and the display message (slot 1023) were not "
+                                                "both read at connection, so the central unit was not erased")));
         return;
     }
     if (m_listener.writeStarted)
         m_listener.writeStarted(int(writes.size()));
     if (!m_commands.eraseAllUsers()) {
-        finish(false, QStringLiteral("the central unit did not erase its users"));
+        finish(false, unlessLineLost(m_commands, QStringLiteral("the central unit did not erase its users")));
         return;
     }
 
@@ -472,7 +550,13 @@ void Sender::sendUsers(Run &run)
             if (!acked) {
                 ok = false;
                 stopped = true;
-                message = QStringLiteral("user slot %1 not written; the list stops there").arg(mw.recordIndex);
+                message = m_commands.lastResult() != 0
+                    ? Lang::text(QStringLiteral("SEND_USER_REFUSED"),
+                                 QStringLiteral("user slot %1 refused by the central unit; the list stops there"))
+                          .arg(mw.recordIndex)
+                    : Lang::text(QStringLiteral("SEND_USER_UNANSWERED"),
+                                 QStringLiteral("user slot %1 not answered by the central unit; the list stops there"))
+                          .arg(mw.recordIndex);
                 break;
             }
             written << i;
@@ -530,5 +614,5 @@ void Sender::sendUsers(Run &run)
         if (message.isEmpty())
             message = QStringLiteral("memory positions not recorded: %1").arg(e.text());
     }
-    finish(ok, message);
+    finish(ok, ok ? message : unlessLineLost(m_commands, message));
 }
