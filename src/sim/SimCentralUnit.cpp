@@ -186,6 +186,19 @@ void SimCentralUnit::setSlot(int n, const QByteArray &record)
         m_occupied = qMax(m_occupied, n);
 }
 
+bool SimCentralUnit::loadMemory(const QByteArray &memory)
+{
+    if (memory.size() != kConfigSize + kSlotCount * kSlotSize)
+        return false;
+    m_config = memory.left(kConfigSize);
+    m_users = memory.mid(kConfigSize);
+    m_occupied = 0;
+    for (int s = kLastUserSlot; s >= kFirstUserSlot && m_occupied == 0; --s)
+        if (!slotEmpty(slot(s)))
+            m_occupied = s;
+    return true;
+}
+
 bool SimCentralUnit::slotEmpty(const QByteArray &record)
 {
     if (record.isEmpty())

@@ -112,6 +112,10 @@ public:
     QByteArray slot(int n) const;
     void setSlot(int n, const QByteArray &record); // direct set-up; a user slot raises the occupied count
     QByteArray userMemory() const { return m_users; } // 1024 × 32 bytes
+    // Both memories at once, as configMemory() + userMemory() give them; the
+    // occupied count becomes the highest user slot in use. False (nothing
+    // changed) when the size is not theirs.
+    bool loadMemory(const QByteArray &memory);
     static bool slotEmpty(const QByteArray &record);
     int userCount() const;
     int occupiedSlots() const { return m_occupied; }

@@ -2,7 +2,8 @@
 // the program (or socat) can open the slave side as its serial port.
 //
 //   veltrona-cu-sim --pty LINK [--units 0,1,5] [--baud N] [--code CODE]
-//                   [--answer-delay MS] [--dump CU:FILE]... [--log FILE]
+//                   [--answer-delay MS] [--dump CU:FILE]... [--load CU:FILE]...
+//                   [--log FILE]
 //                   [--late MS[,MS...]] [--refuse-writes PAGE:FROM-TO]...
 //                   [--ignore-reads SPACE:FROM-TO]...
 //
@@ -19,7 +20,7 @@
 // the first line of the output. The byte counters are printed on exit and on
 // SIGUSR1; the memory of each unit named by --dump (its 6615 configuration
 // bytes followed by its 1024 × 32 user bytes) is written to its file at the
-// same moments.
+// same moments; --load starts a unit with the memory of such a file.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -238,6 +239,8 @@ int main(int argc, char **argv)
                       QStringLiteral("MS"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("dump"), QStringLiteral("Write the memory of unit CU to FILE on exit and SIGUSR1."),
                       QStringLiteral("CU:FILE")});
+    parser.addOption({QStringLiteral("load"), QStringLiteral("Start unit CU with the memory written by --dump to FILE."),
+                      QStringLiteral("CU:FILE")});
     parser.addOption({QStringLiteral("late"), QStringLiteral("Answer late by each of these ms in turn (comma separated)."),
                       QStringLiteral("MS[,MS...]")});
     parser.addOption({QStringLiteral("refuse-writes"),
@@ -332,6 +335,18 @@ int main(int argc, char **argv)
                       + QByteArray::number(f.source, 16).rightJustified(2, '0') + ' ' + f.data.toHex(' ') + '\n');
             log.flush();
         });
+    }
+
+    for (const QString &d : parser.values(QStringLiteral("load"))) {
+        const int colon = d.indexOf(QLatin1Char(':'));
+        const int a = colon > 0 ? d.left(colon).toInt(&ok) : -1;
+        SimCentralUnit *u = colon > 0 && ok ? bus.unit(a) : nullptr;
+        QFile f(d.mid(colon + 1));
+        if (!u || !f.open(QIODevice::ReadOnly) || !u->loadMemory(f.readAll())) {
+            std::fprintf(stderr, "veltrona-cu-sim: bad --load '%s' (CU:FILE of a simulated unit, as --dump writes it)\n",
+                         qPrintable(d));
+            return 2;
+        }
     }
 
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
