@@ -96,8 +96,12 @@ std::unique_ptr<SerialPort> Link::openPort(const QString &portNameOrPath, PortRo
     connect(port.get(), &SerialPort::readyRead, this, [this, role] { onReadyRead(role); });
     connect(port.get(), &SerialPort::transmitEmpty, this, &Link::onTransmitEmpty);
     // Queued: the port may report the loss from inside one of its own calls.
+    // A port that closed itself is also noticed at once by the next frame.
     if (role == PortRole::System)
-        connect(port.get(), &SerialPort::lost, this, &Link::onLineLost, Qt::QueuedConnection);
+        connect(port.get(), &SerialPort::lost, this, [this, p = port.get()] {
+            if (m_system.get() == p)
+                onLineLost();
+        }, Qt::QueuedConnection);
     else
         connect(port.get(), &SerialPort::lost, this, &Link::closeProximityPort, Qt::QueuedConnection);
     return port;
@@ -290,24 +294,20 @@ bool Link::sendFrameNow(const QByteArray &payload)
         m_lastError = QStringLiteral("A command payload holds 1 to %1 bytes, not %2.").arg(kMaxPayload).arg(payload.size());
         return false;
     }
-    if (!m_system || !m_system->isOpen()) {
-        m_lastError = m_lineLost ? lineLostText() : QStringLiteral("The system port is not open.");
+    if (!portUsable())
         return false;
-    }
     waitLineFree();
-    if (!m_system) {
-        m_lastError = lineLostText();
+    if (!portUsable())
         return false;
-    }
 
     m_transmitting = true;
     m_system->setRts(true);
     const QByteArray frame = encode(m_frameDestination, kPcAddress, payload, m_modemResult == 255);
-    if (!m_system->write(frame)) {
+    if (!m_system->isOpen() || !m_system->write(frame)) {
         m_transmitting = false;
-        // A port that closed itself has lost its device.
-        m_lastError = m_system->isOpen() ? QStringLiteral("Write to %1 failed: %2").arg(m_system->path(), m_system->errorString())
-                                         : lineLostText();
+        if (!portUsable())
+            return false;
+        m_lastError = QStringLiteral("Write to %1 failed: %2").arg(m_system->path(), m_system->errorString());
         Set_Rts_For_Line();
         return false;
     }
@@ -324,12 +324,8 @@ bool Link::sendFrameNow(const QByteArray &payload)
             m_transmitting = false;
     }
     m_noAnswerYet = true;
-    if (!m_system) {
-        // The line went away while the frame was leaving.
-        m_lastError = lineLostText();
-        return false;
-    }
-    return true;
+    // The line may have gone away while the frame was leaving.
+    return portUsable();
 }
 
 int Link::graceDelay(uint8_t command) const
@@ -351,6 +347,17 @@ QString Link::lineLostText()
 int Link::staleGraceMs() const
 {
     return std::clamp(std::max(2 * m_settings.Vel_Trama, 2 * m_maxLatenessMs), 1, kMaxStaleGraceMs);
+}
+
+bool Link::portUsable()
+{
+    if (m_system && m_system->isOpen())
+        return true;
+    // Only a port that lost its device closes itself.
+    if (m_system)
+        onLineLost();
+    m_lastError = m_lineLost ? lineLostText() : QStringLiteral("The system port is not open.");
+    return false;
 }
 
 void Link::onLineLost()
@@ -502,15 +509,11 @@ bool Link::sendRaw(const QByteArray &bytes)
 {
     if (refuseWhenBusy("modem command"))
         return false;
-    if (!m_system || !m_system->isOpen()) {
-        m_lastError = m_lineLost ? lineLostText() : QStringLiteral("The system port is not open.");
+    if (!portUsable())
         return false;
-    }
     waitLineFree();
-    if (!m_system) {
-        m_lastError = lineLostText();
+    if (!portUsable())
         return false;
-    }
     m_raw.clear();
     m_transmitting = true;
     m_system->setRts(true);

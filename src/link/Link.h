@@ -214,6 +214,8 @@ private:
     void drainLateAnswers();
     bool takeOutstanding(uint8_t source);
     void dropFrame(const FrameReceiver &receiver);
+    // The system port is open; a port that closed itself is taken as lost.
+    bool portUsable();
     void onLineLost();
     void waitLineFree();
     bool waitFor(const std::function<bool()> &done);
