@@ -357,6 +357,8 @@ private slots:
         Table s(m_work, file("_Scheduler"));
         s.open();
         QVERIFY(s.locate({"NUMERO"}, {31}));
+        // The unit's holiday byte (0: holidays included) is not read: false.
+        QVERIFY(!s.boolean("HOLIDAYS"));
         QVERIFY(s.isNull("START"));
         QCOMPARE(s.text("END"), QStringLiteral("1800"));
         QCOMPARE(s.text("DISPOSITIVO"), QStringLiteral("012"));
