@@ -163,18 +163,12 @@ struct WriteFailures {
     QString message(int total) const
     {
         QStringList parts;
-        if (refused > 0)
-            parts << Lang::text(QStringLiteral("SEND_WRITES_REFUSED"),
-                                QStringLiteral("the central unit refused %1 of %2 writes (first: %3)"))
-                         .arg(refused)
-                         .arg(total)
-                         .arg(firstRefused);
-        if (unanswered > 0)
-            parts << Lang::text(QStringLiteral("SEND_WRITES_UNANSWERED"),
-                                QStringLiteral("the central unit did not answer %1 of %2 writes (first: %3)"))
-                         .arg(unanswered)
-                         .arg(total)
-                         .arg(firstUnanswered);
+        auto add = [&](int count, const char *key, const char *text, const QString &first) {
+            if (count > 0)
+                parts << Lang::text(QLatin1String(key), QLatin1String(text)).arg(count).arg(total).arg(first);
+        };
+        add(refused, "SEND_WRITES_REFUSED", "the central unit refused %1 of %2 writes (first: %3)", firstRefused);
+        add(unanswered, "SEND_WRITES_UNANSWERED", "the central unit did not answer %1 of %2 writes (first: %3)", firstUnanswered);
         return parts.join(QStringLiteral("; "));
     }
 };

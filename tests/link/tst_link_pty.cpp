@@ -26,6 +26,21 @@
 #include <termios.h>
 #include <unistd.h>
 
+// Calls `frameEnded` each time the bytes the PC wrote to the far end of a
+// pty (read from `master` into `seen`) end a whole frame (10 03 03).
+static void onFramesFromPc(QSocketNotifier &notifier, int master, QByteArray &seen, const std::function<void()> &frameEnded)
+{
+    QObject::connect(&notifier, &QSocketNotifier::activated, [master, &seen, frameEnded] {
+        char buffer[256];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        seen.append(buffer, int(n));
+        if (seen.endsWith(QByteArray::fromHex("100303")))
+            frameEnded();
+    });
+}
+
 class TstLinkPty : public QObject {
     Q_OBJECT
 
@@ -135,16 +150,9 @@ private slots:
         // The CU: answers the login with level E once the request is complete.
         QByteArray seen;
         QSocketNotifier notifier(master, QSocketNotifier::Read);
-        QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-            char buffer[256];
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0)
-                return;
-            seen.append(buffer, int(n));
-            if (seen.endsWith(QByteArray::fromHex("100303"))) {
-                const QByteArray answer = QByteArray::fromHex("100281053c453233fc1003");
-                QVERIFY(::write(master, answer.constData(), size_t(answer.size())) == answer.size());
-            }
+        onFramesFromPc(notifier, master, seen, [&] {
+            const QByteArray answer = QByteArray::fromHex("100281053c453233fc1003");
+            QVERIFY(::write(master, answer.constData(), size_t(answer.size())) == answer.size());
         });
         QCOMPARE(int(link.Exchange(QByteArray::fromHex("3b3132333435"), 1, 5)), 0x3C);
         QCOMPARE(link.answer().left(3), QByteArray("E23"));
@@ -177,14 +185,7 @@ private slots:
         int frames = 0;
         QByteArray seen;
         QSocketNotifier notifier(master, QSocketNotifier::Read);
-        QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-            char buffer[256];
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0)
-                return;
-            seen.append(buffer, int(n));
-            if (!seen.endsWith(QByteArray::fromHex("100303")))
-                return;
+        onFramesFromPc(notifier, master, seen, [&] {
             seen.clear();
             if (++frames == 1) {
                 const QByteArray ack = QByteArray::fromHex("1002810506821003");
