@@ -283,7 +283,7 @@ bool Link::Send_Frame(const QByteArray &payload)
 {
     if (refuseWhenBusy("frame"))
         return false;
-    drainLateAnswers();
+    drainLateAnswers(kAllCus);
     return sendFrameNow(payload);
 }
 
@@ -394,13 +394,20 @@ void Link::dropFrame(const FrameReceiver &receiver)
     wake();
 }
 
-void Link::drainLateAnswers()
+qint64 Link::expiresAt(const Outstanding &o) const { return o.sentAtMs + o.timeoutMs + staleGraceMs(); }
+
+void Link::drainLateAnswers(uint8_t destination)
 {
-    // Attempts that timed out may still be answered. Until each answer has
-    // come (and been dropped) or can no longer be expected, no new request
-    // goes out: a late answer must never be taken for the next one's.
+    // Attempts that timed out may still be answered. Until each answer a
+    // request to `destination` could take for its own has come (and been
+    // dropped) or can no longer be expected, that request does not go out:
+    // a late answer must never be taken for the next one's. Attempts to
+    // other units need no wait: their answers come from another address.
     if (m_inFlight.isEmpty() || !m_system || !m_system->isOpen())
         return; // a closed port hears nothing; the attempts age meanwhile
+    auto confusable = [destination](const Outstanding &o) {
+        return o.destination == destination || o.destination == kAllCus || destination == kAllCus;
+    };
     QTimer tick;
     tick.setSingleShot(true);
     tick.setTimerType(Qt::PreciseTimer);
@@ -409,13 +416,14 @@ void Link::drainLateAnswers()
         ticked = true;
         wake();
     });
-    while (!m_inFlight.isEmpty() && !m_lineLost && m_system) {
-        const int grace = staleGraceMs();
-        qint64 until = 0;
-        for (const Outstanding &o : std::as_const(m_inFlight))
-            until = std::max(until, o.sentAtMs + o.timeoutMs + grace);
+    while (!m_lineLost && m_system) {
         const qint64 now = m_clock.elapsed();
-        if (now >= until && m_systemReceiver.idle())
+        m_inFlight.removeIf([&](const Outstanding &o) { return now >= expiresAt(o) && m_systemReceiver.idle(); });
+        qint64 until = -1;
+        for (const Outstanding &o : std::as_const(m_inFlight))
+            if (confusable(o))
+                until = std::max(until, expiresAt(o));
+        if (until < 0)
             break;
         // Past the time, a frame still arriving is let finish (or time out).
         ticked = false;
@@ -424,14 +432,17 @@ void Link::drainLateAnswers()
         waitFor([&] { return ticked || m_lineLost || !m_system || m_inFlight.size() != before; });
         tick.stop();
     }
-    m_inFlight.clear();
+    if (m_lineLost || !m_system)
+        m_inFlight.clear();
 }
 
 uint8_t Link::Exchange(const QByteArray &payload, int mode, uint8_t destination, const AnswerFilter &fits)
 {
     if (refuseWhenBusy("exchange"))
         return 0;
-    drainLateAnswers();
+    // A frame that wants no answer cannot take a late one.
+    if (mode != 0)
+        drainLateAnswers(destination);
     m_frameDestination = destination;
     m_noAnswerYet = false;
     const int attempts = mode == 1 ? 3 : 1;
@@ -619,8 +630,9 @@ void Link::acceptFrame(PortRole role, const FrameReceiver &receiver)
                 dropFrame(receiver);
                 return;
             }
-        } else if (!m_waitingAnswer && takeOutstanding(source)) {
-            // The late answer to an attempt that timed out.
+        } else if (takeOutstanding(source)) {
+            // The late answer to an attempt that timed out (of this unit
+            // before this request, or of another unit).
             ++m_lateDropped;
             dropFrame(receiver);
             return;

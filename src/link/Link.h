@@ -211,7 +211,8 @@ private:
 
     bool refuseWhenBusy(const char *what);
     bool sendFrameNow(const QByteArray &payload);
-    void drainLateAnswers();
+    void drainLateAnswers(uint8_t destination);
+    qint64 expiresAt(const Outstanding &o) const;
     bool takeOutstanding(uint8_t source);
     void dropFrame(const FrameReceiver &receiver);
     // The system port is open; a port that closed itself is taken as lost.

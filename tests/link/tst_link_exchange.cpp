@@ -295,6 +295,24 @@ private slots:
         QVERIFY2(read > 0, "no read got through");
     }
 
+    // A late answer from another unit cannot be taken for this unit's: a
+    // request to CU 3 goes out without waiting for CU 4's, which is dropped.
+    void lateAnswerOfAnotherUnit()
+    {
+        Fixture f;
+        f.port->onWrite = [](ScriptedPort &p, const QByteArray &frame) {
+            const int destination = uint8_t(frame[2]);
+            p.deliver(ScriptedPort::answer(uint8_t(destination), hx("06")), destination == 4 ? 300 : 5);
+        };
+        QCOMPARE(int(f.link.Exchange(hx("4A"), 2, 4)), 0);
+        QCOMPARE(f.link.answersOutstanding(), 1);
+        QCOMPARE(int(f.link.Exchange(hx("4A"), 1, 3)), 6);
+        QCOMPARE(int(f.link.lateFramesDropped()), 0); // CU 3 answered before CU 4's late answer came
+        QTRY_COMPARE(int(f.link.lateFramesDropped()), 1);
+        QCOMPARE(f.link.answersOutstanding(), 0);
+        QCOMPARE(int(f.link.framesReceived()), 1);
+    }
+
     // An answer of the unit whose code or length is another request's is no
     // answer: the wait goes on for the one that fits.
     void answerMustFitItsRequest()
