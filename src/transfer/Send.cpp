@@ -296,15 +296,6 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
     if (m_listener.kindStarted)
         m_listener.kindStarted(k.caption);
     const bool closesPage = !run.fullSend || kind == Holidays;
-    if (m_commands.link().lineLost()) {
-        // Nothing reaches the unit any more; the kind is not tried.
-        k.sent = false;
-        k.message = Link::lineLostText();
-        run.result.kinds << k;
-        if (m_listener.writeDone)
-            m_listener.writeDone(false);
-        return;
-    }
 
     auto finish = [&](bool sent, const QString &message) {
         k.sent = sent;
@@ -332,6 +323,15 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
         run.inOpenPage.clear();
         return closed;
     };
+
+    if (m_commands.link().lineLost()) {
+        // Nothing reaches the unit any more: the kind is not tried, and the
+        // page the kinds before it were written in can no longer close.
+        if (closesPage)
+            closePage();
+        finish(false, Link::lineLostText());
+        return;
+    }
 
     // Compile; a compile that fails sends nothing of the kind rather than
     // whatever an earlier compile left in the image table.

@@ -592,6 +592,8 @@ private slots:
         QVERIFY(!r.ok());
         QCOMPARE(r.kinds.size(), 12);
         QCOMPARE(r.kinds.last().message, Link::lineLostText());
+        // Page 1 never closed: no kind counts as sent.
+        QCOMPARE(r.failedCaptions().size(), 12);
         QVERIFY(m_link->lineLost());
         QVERIFY(!m_link->systemPort());
         QCOMPARE(int(m_unit->received().size()), 40);
