@@ -578,13 +578,14 @@ private slots:
     }
 
     // The line is cut in the middle of a send: the kind under way and every
-    // kind after it fail with "the serial line was lost", nothing more is
+    // kind after it fail with "the serial line was lost", the kinds written
+    // before it in the page that never closed fail too, nothing more is
     // written, and the port is closed.
     void lineCutMidSend()
     {
         int frames = 0;
         connect(m_unit, &SimCentralUnit::frameReceived, this, [&] {
-            if (++frames == 40)
+            if (++frames == 90) // in the areas, after the profiles were written
                 m_bus->cutLine();
         });
         const SendResult r = send("CONFIGUR");
@@ -596,7 +597,7 @@ private slots:
         QCOMPARE(r.failedCaptions().size(), 12);
         QVERIFY(m_link->lineLost());
         QVERIFY(!m_link->systemPort());
-        QCOMPARE(int(m_unit->received().size()), 40);
+        QCOMPARE(int(m_unit->received().size()), 90);
     }
 
     // veltrona-cli send when the unit's end of the line vanishes (its
