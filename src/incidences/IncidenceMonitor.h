@@ -36,6 +36,8 @@ struct IncidenceRow {
     int icon = -1;      // type - 1, kIconOk, kIconFailed, or -1
     int userCu = -1;    // where the named user is kept (for "Show data user")
 };
+Q_DECLARE_METATYPE(IncidenceRow)
+Q_DECLARE_METATYPE(DecodedIncidence)
 
 // Incidence registering: the work of the incidence window without its
 // widgets, shared by the window and `veltrona-cli monitor`/`download`.

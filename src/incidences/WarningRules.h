@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <memory>
@@ -38,6 +39,7 @@ struct Warning {
     // The message, CR, the line; cut to 255 characters.
     QString mailBody() const;
 };
+Q_DECLARE_METATYPE(Warning)
 
 // The warning check of every decoded incidence (Check_Warning): the rules of
 // the installation's rule table in table order; a rule fires when each of

@@ -205,6 +205,9 @@ QString Mailer::sendNow(const MailSettings &settings, const QString &recipient, 
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutS);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeoutS);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    // The SMTP dialogue on stderr, for setting up a server.
+    if (qEnvironmentVariableIsSet("VELTRONA_MAIL_TRACE"))
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     if (security == QLatin1String("starttls"))
         curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     if (!user.isEmpty()) {
