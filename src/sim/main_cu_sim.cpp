@@ -3,6 +3,13 @@
 //
 //   veltrona-cu-sim --pty LINK [--units 0,1,5] [--baud N] [--code CODE]
 //                   [--answer-delay MS] [--dump CU:FILE]...
+//                   [--push CU:HEX]... [--store CU:HEX]... [--push-every MS]
+//
+// Incidences: --push queues an incidence record (the bytes after the answer
+// code 'H', in hexadecimal) that unit CU pushes once the PC registers;
+// --store gives the unit a stored incidence for the PC to fetch with 'I';
+// --push-every has every registered unit, in turn, report a demonstration
+// incidence every MS milliseconds.
 //
 // LINK becomes a symbolic link to the slave device, whose path is printed on
 // the first line of the output. The byte counters are printed on exit and on
@@ -28,6 +35,7 @@
 
 #include "sim/SimBus.h"
 #include "sim/SimCentralUnit.h"
+#include "sim/SimIncidenceSource.h"
 
 namespace {
 
@@ -205,6 +213,12 @@ int main(int argc, char **argv)
                       QStringLiteral("MS"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("dump"), QStringLiteral("Write the memory of unit CU to FILE on exit and SIGUSR1."),
                       QStringLiteral("CU:FILE")});
+    parser.addOption({QStringLiteral("push"), QStringLiteral("Incidence record (hex) that unit CU pushes after PC-ON."),
+                      QStringLiteral("CU:HEX")});
+    parser.addOption({QStringLiteral("store"), QStringLiteral("Incidence record (hex) stored in unit CU for 'I'."),
+                      QStringLiteral("CU:HEX")});
+    parser.addOption({QStringLiteral("push-every"), QStringLiteral("A demonstration incidence from a registered unit every MS ms."),
+                      QStringLiteral("MS"), QStringLiteral("0")});
     parser.process(app);
 
     const QString link = parser.value(QStringLiteral("pty"));
@@ -247,6 +261,32 @@ int main(int argc, char **argv)
         }
         dumps.append({a, d.mid(colon + 1)});
     }
+
+    // Incidences given on the command line.
+    for (const QString &kind : {QStringLiteral("push"), QStringLiteral("store")}) {
+        for (const QString &d : parser.values(kind)) {
+            const int colon = d.indexOf(QLatin1Char(':'));
+            const int a = colon > 0 ? d.left(colon).toInt(&ok) : -1;
+            const QByteArray hex = d.mid(colon + 1).remove(QLatin1Char(' ')).toLatin1();
+            const QByteArray record = QByteArray::fromHex(hex);
+            if (colon <= 0 || !ok || !bus.unit(a) || record.isEmpty() || record.toHex().compare(hex, Qt::CaseInsensitive) != 0) {
+                std::fprintf(stderr, "veltrona-cu-sim: bad --%s '%s' (CU:HEX of a simulated unit)\n", qPrintable(kind), qPrintable(d));
+                return 2;
+            }
+            if (kind == QLatin1String("push"))
+                bus.unit(a)->pushIncidence(record);
+            else
+                bus.unit(a)->addIncidence(record);
+        }
+    }
+    const int pushEvery = parser.value(QStringLiteral("push-every")).toInt(&ok);
+    if (!ok || pushEvery < 0) {
+        std::fprintf(stderr, "veltrona-cu-sim: bad --push-every value\n");
+        return 2;
+    }
+    SimIncidenceSource source(&bus);
+    if (pushEvery > 0)
+        source.start(pushEvery);
 
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
