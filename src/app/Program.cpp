@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/DemoSetup.h"
+#include "app/F_password2.h"
 #include "app/Main.h"
 #include "app/NewInstallationCommand.h"
 #include "app/QtDialogs.h"
@@ -8,26 +9,33 @@
 #include "common/ui/Icons.h"
 #include "editors/ui/F_Princ.h"
 #include "diagnostics/ui/LinkWindows.h"
+#include "incidences/IncidenceMonitor.h"
+#include "incidences/MailConfig.h"
+#include "incidences/ui/IncidenceWindows.h"
 #include "link/CuCommands.h"
 #include "link/Link.h"
 #include "link/LinkConfig.h"
 #include "link/Modem.h"
 #include "platform/Paths.h"
 #include "store/InstallationFile.h"
+#include "transfer/CuBracket.h"
 #include "transfer/ui/F_Asist00.h"
 #include "transfer/ui/F_Blocks_Sum.h"
 #include "transfer/ui/F_Borra_Bl.h"
 #include "transfer/ui/F_Load_B.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
 Program::Program() = default;
 
 Program::~Program()
 {
+    CuBracket::setDefaultMonitor(nullptr);
     ProgramLink::install(nullptr, nullptr);
     ProgramLink::setFailureHandler({});
     ProgramLink::setCuTestOpener({});
@@ -58,6 +66,7 @@ bool Program::start(const Options &options, QString *error)
     m_dialogs->setParent(m_mainForm.get());
     attachNewInstallation(*m_mainForm);
     attachLink();
+    attachIncidences();
     if (!options.demoFolder.isEmpty())
         DemoSetup::attach(*m_mainForm);
     attachInstallationWindow(*m_mainForm);
@@ -120,6 +129,36 @@ void Program::attachLink()
             Modem modem(link);
             modem.Modem_Hang_Up();
         }
+    });
+}
+
+// --- incidence registering ------------------------------------------------------------
+// One monitor for the whole run, on the program's link; its windows are
+// created once. The installation window's "Incidenc. Registering" opens the
+// incidence window on that installation; every other operation on a CU
+// borrows the monitor's port while it works.
+void Program::attachIncidences()
+{
+    m_monitor = std::make_unique<IncidenceMonitor>(*ProgramLink::link(), *ProgramLink::commands());
+    m_monitor->setMailSettings(mailSettingsFrom(m_state.settings));
+    CuBracket::setDefaultMonitor(m_monitor.get());
+    TMainForm &form = *m_mainForm;
+    m_incidenceWindows = new IncidenceWindows(m_state, *m_monitor, &form);
+    IncidenceWindows *windows = m_incidenceWindows;
+    windows->setPasswordAsker([&form]() -> std::optional<QString> {
+        TF_password2 *dialog = form.password2Window();
+        if (!dialog)
+            return std::nullopt;
+        dialog->field()->clear();
+        if (dialog->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog->code();
+    });
+    form.statusBar()->addPermanentWidget(windows->createIndicator(form.statusBar()));
+    QObject::connect(m_monitor.get(), &IncidenceMonitor::problem, &form,
+                     [&form](const QString &text) { form.statusBar()->showMessage(text, 30000); });
+    TF_Principal::registerCommand(QStringLiteral("INCIDENCES"), [windows](TF_Principal &window) {
+        windows->showIncidences(window.workFolder(), window.installationName());
     });
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 
 class CuCommands;
+class IncidenceMonitor;
+class IncidenceWindows;
 class Link;
 class LinkWindows;
 class QApplication;
@@ -32,6 +34,9 @@ public:
     Link *link() const { return m_link.get(); }
     CuCommands *cuCommands() const { return m_cuCommands.get(); }
     LinkWindows *linkWindows() const { return m_linkWindows; }
+    // Incidence registering: the program's monitor and its windows.
+    IncidenceMonitor *monitor() const { return m_monitor.get(); }
+    IncidenceWindows *incidenceWindows() const { return m_incidenceWindows; }
 
     // Start-up up to the main window's creation: folders seeded, the
     // demonstration set-up prepared when asked, the Qt dialogs installed,
@@ -47,11 +52,14 @@ public:
 private:
     void attachLink();
     void attachInstallationCommands();
+    void attachIncidences();
 
     ProgramState m_state;
     std::unique_ptr<Link> m_link;
     std::unique_ptr<CuCommands> m_cuCommands;
     LinkWindows *m_linkWindows = nullptr;
+    std::unique_ptr<IncidenceMonitor> m_monitor;
+    IncidenceWindows *m_incidenceWindows = nullptr;
     std::unique_ptr<QtDialogs> m_dialogs;
     std::unique_ptr<TMainForm> m_mainForm;
 };
