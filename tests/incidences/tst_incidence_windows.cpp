@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
-#include <QTreeView>
 #include <QTreeWidget>
 
 using namespace IncidenceFixture;

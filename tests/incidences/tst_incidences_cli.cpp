@@ -185,8 +185,12 @@ private slots:
         p.start(TestPaths::cliExecutable(), cliArgs({QStringLiteral("monitor"), axo(), QStringLiteral("--port"), line()}));
         QVERIFY(p.waitForStarted());
         // Let it register and log for a while.
-        QTRY_VERIFY_WITH_TIMEOUT(p.readAllStandardOutput().count('\n') > 0 || QDir(rec()).entryList({QStringLiteral("*.REC")}).size() == 1, 10000);
-        QTest::qWait(1500);
+        auto recLines = [this] {
+            const QStringList recs = QDir(rec()).entryList({QStringLiteral("*.REC")});
+            return recs.isEmpty() ? 0 : int(fileLines(rec() + recs.first()).size());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(recLines() > 12 || p.state() != QProcess::Running, qPrintable(QString::number(recLines())), 30000);
+        QVERIFY2(p.state() == QProcess::Running, p.readAllStandardError().constData());
         ::kill(pid_t(p.processId()), SIGKILL);
         QVERIFY(p.waitForFinished(5000));
         const QStringList recs = QDir(rec()).entryList({QStringLiteral("*.REC")});

@@ -5,6 +5,7 @@
 #include "frame/ProgramState.h"
 #include "incidences/IncidenceMonitor.h"
 #include "incidences/ui/IncidenceListModel.h"
+#include "incidences/ui/IncidenceRowDelegate.h"
 #include "link/BlockFlags.h"
 #include "link/CuCommands.h"
 #include "platform/Dialogs.h"
@@ -21,7 +22,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QToolBar>
-#include <QTreeView>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -81,24 +82,30 @@ TF_INCID::TF_INCID(ProgramState &state, IncidenceMonitor &monitor, QWidget *pare
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TF_INCID::updateSelection);
 
     m_model = new IncidenceListModel(this);
-    m_list = new QTreeView(split);
+    // A report view of fixed-height rows: a new row at the end costs the
+    // same whatever the list already holds.
+    m_list = new QTableView(split);
     m_list->setObjectName(QStringLiteral("Lista"));
     m_list->setModel(m_model);
-    m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
+    m_list->setItemDelegate(new IncidenceRowDelegate(m_list));
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setAllColumnsShowFocus(true);
-    m_list->header()->setStretchLastSection(true);
-    m_list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_list->horizontalHeader()->setHighlightSections(false);
     const int widths[] = {80, 130, 200, 260, 0, 0, 200};
     for (int c = 0; c < IncidenceListModel::kColumns; ++c)
         m_list->setColumnWidth(c, widths[c]);
     // "Link" and "Code" are carried, not shown.
     m_list->setColumnHidden(IncidenceListModel::ColLink, true);
     m_list->setColumnHidden(IncidenceListModel::ColCode, true);
-    connect(m_list, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) { showUserOfRow(index.row()); });
+    connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { showUserOfRow(index.row()); });
     split->addWidget(left);
     split->addWidget(m_list);
     split->setStretchFactor(1, 1);
@@ -108,10 +115,20 @@ TF_INCID::TF_INCID(ProgramState &state, IncidenceMonitor &monitor, QWidget *pare
 
     buildCommands();
 
+    m_drawTimer.setSingleShot(true);
+    m_drawTimer.setInterval(kDrawEveryMs);
+    connect(&m_drawTimer, &QTimer::timeout, this, &TF_INCID::flushRows);
     connect(&m_monitor, &IncidenceMonitor::rowAdded, this, &TF_INCID::addRow);
-    connect(&m_monitor, &IncidenceMonitor::listCleared, m_model, &IncidenceListModel::clear);
+    connect(&m_monitor, &IncidenceMonitor::listCleared, this, [this] {
+        m_pendingRows.clear();
+        m_drawTimer.stop();
+        m_model->clear();
+    });
     connect(&m_monitor, &IncidenceMonitor::stateChanged, this, &TF_INCID::updateState);
-    connect(&m_monitor, &IncidenceMonitor::userDataRequested, this, [this] { showUserOfRow(m_model->rowCount() - 1); });
+    connect(&m_monitor, &IncidenceMonitor::userDataRequested, this, [this] {
+        flushRows();
+        showUserOfRow(m_model->rowCount() - 1);
+    });
     connect(&m_monitor, &IncidenceMonitor::problem, m_message, &QLabel::setText);
     resize(1000, 620);
     updateState();
@@ -285,8 +302,19 @@ bool TF_INCID::askPassword()
 
 void TF_INCID::addRow(const IncidenceRow &row)
 {
-    m_model->append(row);
-    // The new row is the current one, in sight.
+    m_pendingRows.push_back(row);
+    if (!m_drawTimer.isActive())
+        m_drawTimer.start();
+}
+
+void TF_INCID::flushRows()
+{
+    m_drawTimer.stop();
+    if (m_pendingRows.empty())
+        return;
+    m_model->append(m_pendingRows);
+    m_pendingRows.clear();
+    // The newest row is the current one, in sight.
     const QModelIndex index = m_model->index(m_model->rowCount() - 1, 0);
     m_list->setCurrentIndex(index);
     m_list->scrollTo(index, QAbstractItemView::PositionAtBottom);
@@ -304,7 +332,9 @@ void TF_INCID::B_PCONClick()
     m_connectedNode = node ? node->text(0) : QString();
     const int rows = m_model->rowCount();
     QString why;
-    if (!m_monitor.pcOn(selectedCu(), &why) && m_model->rowCount() == rows)
+    const bool on = m_monitor.pcOn(selectedCu(), &why);
+    flushRows();
+    if (!on && m_model->rowCount() == rows)
         Dialogs::instance().warning(why);
     updateState();
 }
@@ -314,6 +344,7 @@ void TF_INCID::B_PCOFFClick()
     if (!askPassword())
         return;
     m_monitor.pcOff();
+    flushRows();
     updateState();
 }
 
@@ -346,6 +377,7 @@ void TF_INCID::CentralPC1Click()
         return;
     QString why;
     const int count = m_monitor.download(cu, &why);
+    flushRows();
     if (count < 0)
         Dialogs::instance().warning(why);
     else
@@ -363,6 +395,7 @@ void TF_INCID::AdvClick()
 
 void TF_INCID::showUserOfRow(int row)
 {
+    flushRows();
     if (row < 0 || row >= m_model->rowCount())
         return;
     const IncidenceRow &r = m_model->row(row);

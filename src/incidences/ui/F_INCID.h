@@ -1,7 +1,12 @@
 #pragma once
 
+#include "incidences/IncidenceMonitor.h"
+
 #include <QHash>
 #include <QMainWindow>
+#include <QTimer>
+
+#include <vector>
 
 #include <functional>
 #include <optional>
@@ -11,10 +16,9 @@ class IncidenceMonitor;
 class QAction;
 class QLabel;
 class QProgressBar;
-class QTreeView;
+class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
-struct IncidenceRow;
 struct ProgramState;
 
 // "Incidences Registering": the incidence window. Left, the installation's
@@ -61,11 +65,16 @@ public:
     void AdvClick();
     void showUserOfRow(int row);
 
+    // Puts the rows that came since the list was last drawn into it; the
+    // last one becomes the selected row, in sight.
+    void flushRows();
+    static constexpr int kDrawEveryMs = 50;
+
     // The CU of the selected node; -1 for the root (every present CU).
     int selectedCu() const;
     QTreeWidget *tree() const { return m_tree; }
     QTreeWidget *offlineTree() const { return m_offline; }
-    QTreeView *list() const { return m_list; }
+    QTableView *list() const { return m_list; }
     IncidenceListModel *model() const { return m_model; }
     QAction *command(const QString &name) const;
     QLabel *statusLabel() const { return m_status; }
@@ -91,7 +100,7 @@ private:
 
     QTreeWidget *m_tree = nullptr;
     QTreeWidget *m_offline = nullptr;
-    QTreeView *m_list = nullptr;
+    QTableView *m_list = nullptr;
     IncidenceListModel *m_model = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_connectedWith = nullptr;
@@ -99,4 +108,8 @@ private:
     QProgressBar *m_animation = nullptr;
     QHash<QString, QAction *> m_actions;
     QString m_connectedNode;
+    // Rows wait here for the next drawing of the list: a unit that floods
+    // incidences has its rows drawn 20 times a second, not once each.
+    std::vector<IncidenceRow> m_pendingRows;
+    QTimer m_drawTimer;
 };

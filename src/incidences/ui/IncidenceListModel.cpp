@@ -43,6 +43,16 @@ void IncidenceListModel::append(const IncidenceRow &row)
     endInsertRows();
 }
 
+void IncidenceListModel::append(const std::vector<IncidenceRow> &rows)
+{
+    if (rows.empty())
+        return;
+    const int at = int(m_rows.size());
+    beginInsertRows(QModelIndex(), at, at + int(rows.size()) - 1);
+    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+    endInsertRows();
+}
+
 void IncidenceListModel::clear()
 {
     beginResetModel();

@@ -20,6 +20,7 @@ public:
     explicit IncidenceListModel(QObject *parent = nullptr);
 
     void append(const IncidenceRow &row);
+    void append(const std::vector<IncidenceRow> &rows);
     void clear();
     const IncidenceRow &row(int i) const { return m_rows[size_t(i)]; }
 
