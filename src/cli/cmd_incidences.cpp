@@ -9,6 +9,7 @@
 #include "incidences/MailConfig.h"
 #include "link/CuCommands.h"
 #include "link/CuTest.h"
+#include "link/InstallationConnection.h"
 #include "link/Link.h"
 #include "link/LinkConfig.h"
 #include "platform/Paths.h"
@@ -17,7 +18,6 @@
 #include "store/InstallationFile.h"
 #include "store/StoreError.h"
 #include "store/engine/EngineError.h"
-#include "store/engine/Table.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -77,11 +77,7 @@ struct IncidenceCli {
         if (portName.isEmpty()) {
             // The installation's own port, else the settings' system port.
             try {
-                Table t(folder, installation + QStringLiteral("_Port.db"));
-                t.open();
-                t.first();
-                if (!t.eof())
-                    portName = t.text(QStringLiteral("PUERTO"));
+                portName = InstallationConnection::readPort(folder, installation);
             } catch (const EngineError &) {
             }
             if (portName.isEmpty())
@@ -101,6 +97,16 @@ struct IncidenceCli {
     void setPassword(const QString &given, int cu)
     {
         commands.setIncidencePassword(given != QLatin1String("\x01") ? given : registeringCodes.value(cu));
+    }
+
+    // The monitor on this installation, registering with `present`.
+    std::unique_ptr<IncidenceMonitor> monitor(const QList<int> &present)
+    {
+        auto m = std::make_unique<IncidenceMonitor>(link, commands);
+        m->setInstallation(folder, Paths::systemDir(), installation, blocks);
+        m->setPresent(present);
+        m->setMailSettings(mailSettingsFrom(settings));
+        return m;
     }
 };
 
@@ -290,10 +296,8 @@ int monitor(Cli::Context &ctx)
     }
     cli.setPassword(password, present.first());
 
-    IncidenceMonitor monitor(cli.link, cli.commands);
-    monitor.setInstallation(cli.folder, Paths::systemDir(), cli.installation, cli.blocks);
-    monitor.setPresent(present);
-    monitor.setMailSettings(mailSettingsFrom(cli.settings));
+    const std::unique_ptr<IncidenceMonitor> registering = cli.monitor(present);
+    IncidenceMonitor &monitor = *registering;
     Printer printer(ctx, json);
     printer.attach(monitor);
     printer.header();
@@ -345,10 +349,8 @@ int download(Cli::Context &ctx)
         return Cli::BadInput;
     }
     cli.setPassword(password, cu);
-    IncidenceMonitor monitor(cli.link, cli.commands);
-    monitor.setInstallation(cli.folder, Paths::systemDir(), cli.installation, cli.blocks);
-    monitor.setPresent({cu});
-    monitor.setMailSettings(mailSettingsFrom(cli.settings));
+    const std::unique_ptr<IncidenceMonitor> downloading = cli.monitor({cu});
+    IncidenceMonitor &monitor = *downloading;
     Printer printer(ctx, json);
     printer.attach(monitor);
     printer.header();

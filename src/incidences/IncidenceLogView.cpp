@@ -143,38 +143,52 @@ QList<QStringList> IncidenceLogView::exportRows() const
     return rows;
 }
 
-bool IncidenceLogView::orderByName(const QString &name, Order *order)
+namespace {
+
+// The names a field goes by: its own, and the viewer's English caption.
+struct FieldName {
+    const char *field;
+    const char *caption;
+    IncidenceLogView::Order order;
+    IncidenceLogView::Field filter;
+};
+constexpr FieldName kNames[] = {
+    {"ORDEN", "ORDER", IncidenceLogView::Order::Orden, IncidenceLogView::Field::All},
+    {"FECHA", "DATETIME", IncidenceLogView::Order::Fecha, IncidenceLogView::Field::Fecha},
+    {"EVENTO", "EVENT", IncidenceLogView::Order::Evento, IncidenceLogView::Field::Evento},
+    {"INFO", "INFO", IncidenceLogView::Order::Info, IncidenceLogView::Field::Info},
+    {"DESC", "DESCRIPTION", IncidenceLogView::Order::Desc, IncidenceLogView::Field::Desc},
+};
+
+const FieldName *nameOf(const QString &name)
 {
     const QString n = name.trimmed().toUpper();
-    if (n == QLatin1String("ORDEN") || n == QLatin1String("ORDER"))
-        *order = Order::Orden;
-    else if (n == QLatin1String("FECHA") || n == QLatin1String("DATETIME"))
-        *order = Order::Fecha;
-    else if (n == QLatin1String("EVENTO") || n == QLatin1String("EVENT"))
-        *order = Order::Evento;
-    else if (n == QLatin1String("INFO"))
-        *order = Order::Info;
-    else if (n == QLatin1String("DESC") || n == QLatin1String("DESCRIPTION"))
-        *order = Order::Desc;
-    else
-        return false;
-    return true;
+    for (const FieldName &f : kNames)
+        if (n == QLatin1String(f.field) || n == QLatin1String(f.caption))
+            return &f;
+    return nullptr;
+}
+
+} // namespace
+
+bool IncidenceLogView::orderByName(const QString &name, Order *order)
+{
+    const FieldName *f = nameOf(name);
+    if (f)
+        *order = f->order;
+    return f;
 }
 
 bool IncidenceLogView::fieldByName(const QString &name, Field *field)
 {
-    const QString n = name.trimmed().toUpper();
-    if (n == QLatin1String("ALL"))
+    if (name.trimmed().compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0) {
         *field = Field::All;
-    else if (n == QLatin1String("FECHA") || n == QLatin1String("DATETIME"))
-        *field = Field::Fecha;
-    else if (n == QLatin1String("EVENTO") || n == QLatin1String("EVENT"))
-        *field = Field::Evento;
-    else if (n == QLatin1String("INFO"))
-        *field = Field::Info;
-    else if (n == QLatin1String("DESC") || n == QLatin1String("DESCRIPTION"))
-        *field = Field::Desc;
-    else
+        return true;
+    }
+    const FieldName *f = nameOf(name);
+    // ORDEN is no filter field.
+    if (!f || f->filter == Field::All)
         return false;
+    *field = f->filter;
     return true;
 }

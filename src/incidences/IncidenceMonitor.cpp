@@ -242,7 +242,7 @@ void IncidenceMonitor::endRegistering()
     emit stateChanged();
 }
 
-QList<int> IncidenceMonitor::centralOn(int cu, bool resetStored)
+QList<int> IncidenceMonitor::toEachTarget(int cu, const std::function<bool(int)> &command)
 {
     QList<int> answered;
     QString why;
@@ -254,9 +254,7 @@ QList<int> IncidenceMonitor::centralOn(int cu, bool resetStored)
     const uint8_t saved = m_link.currentCu();
     for (int c : targets(cu)) {
         m_link.setCurrentCu(uint8_t(c));
-        if (resetStored)
-            m_commands.clearStoredIncidences();
-        if (m_commands.Pc_On_Off(3, c))
+        if (command(c))
             answered << c;
     }
     m_link.setCurrentCu(saved);
@@ -265,21 +263,18 @@ QList<int> IncidenceMonitor::centralOn(int cu, bool resetStored)
     return answered;
 }
 
+QList<int> IncidenceMonitor::centralOn(int cu, bool resetStored)
+{
+    return toEachTarget(cu, [this, resetStored](int c) {
+        if (resetStored)
+            m_commands.clearStoredIncidences();
+        return m_commands.Pc_On_Off(3, c);
+    });
+}
+
 QList<int> IncidenceMonitor::centralOff(int cu)
 {
-    QList<int> answered;
-    QString why;
-    const bool hadPort = m_link.systemPort() && m_link.systemPort()->isOpen();
-    if (!openPort(&why)) {
-        reportProblem(QStringLiteral("port"), why);
-        return answered;
-    }
-    for (int c : targets(cu))
-        if (m_commands.Pc_On_Off(2, c))
-            answered << c;
-    if (!hadPort && !m_registering)
-        closePortOnDirectLine();
-    return answered;
+    return toEachTarget(cu, [this](int c) { return m_commands.Pc_On_Off(2, c); });
 }
 
 // --- download ---------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 
 class CuCommands;
 class Link;
@@ -181,6 +182,9 @@ private:
     void acknowledge(uint8_t source);
     void reportProblem(const QString &kind, const QString &text);
     QList<int> targets(int cu) const;
+    // Runs `command` for `cu` (or every present CU) with that CU current, on
+    // the port opened for it; the CUs for which it succeeded.
+    QList<int> toEachTarget(int cu, const std::function<bool(int)> &command);
 
     Link &m_link;
     CuCommands &m_commands;

@@ -25,16 +25,6 @@ namespace {
 const QByteArray kAliceAccess = QByteArray::fromHex("0308062614050102" "00002A");
 const QByteArray kDoorOpened = QByteArray::fromHex("070806261405" "0103");
 
-QStringList fileLines(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines;
-}
-
 QStringList column(const QString &folder, const QString &file, const QString &field)
 {
     QStringList values;

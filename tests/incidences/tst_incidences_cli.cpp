@@ -18,20 +18,6 @@
 
 using namespace IncidenceFixture;
 
-namespace {
-
-QStringList fileLines(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines;
-}
-
-} // namespace
-
 class TestIncidencesCli : public QObject {
     Q_OBJECT
 private:

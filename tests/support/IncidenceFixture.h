@@ -11,6 +11,7 @@
 #include "store/InstallationStore.h"
 #include "store/engine/Table.h"
 
+#include <QFile>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -27,6 +28,17 @@ inline QHash<int, QString> blocks() { return {{0, kNorth}, {1, kSouth}}; }
 inline QString table(const QString &block, const QString &suffix)
 {
     return kInstallation + QLatin1Char('_') + block + suffix + QStringLiteral(".db");
+}
+
+// The lines of a registering file (each ended by CR LF).
+inline QStringList fileLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
 }
 
 inline void openLanguage() { Lang::open(Lang::filePath(), QStringLiteral("ENGLISH")); }

@@ -196,10 +196,7 @@ bool TF_Incidences_MORE00::openTable(const QString &path)
     m_field->setCurrentIndex(0);
     m_value->clear();
     m_file->setText(QFileInfo(path).fileName());
-    m_model->reset();
-    if (m_view.count() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, 0));
-    showCurrent();
+    showFromTop();
     return true;
 }
 
@@ -233,10 +230,7 @@ void TF_Incidences_MORE00::setOrder(int index)
     } catch (const EngineError &e) {
         reportError(e.text());
     }
-    m_model->reset();
-    if (m_view.count() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, 0));
-    showCurrent();
+    showFromTop();
 }
 
 void TF_Incidences_MORE00::B_APPLYClick()
@@ -251,10 +245,7 @@ void TF_Incidences_MORE00::B_APPLYClick()
     } catch (const EngineError &e) {
         reportError(e.text());
     }
-    m_model->reset();
-    if (m_view.count() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, 0));
-    showCurrent();
+    showFromTop();
 }
 
 int TF_Incidences_MORE00::currentRow() const
@@ -325,6 +316,14 @@ void TF_Incidences_MORE00::B_EXPORTClick()
     QString error;
     if (!listWriter()(path, rows, &error))
         reportError(error);
+}
+
+void TF_Incidences_MORE00::showFromTop()
+{
+    m_model->reset();
+    if (m_view.count() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, 0));
+    showCurrent();
 }
 
 void TF_Incidences_MORE00::showCurrent()

@@ -77,6 +77,8 @@ protected:
 
 private:
     void showCurrent();
+    // The rows read again from the view, the first one current.
+    void showFromTop();
     void reportError(const QString &text);
 
     ProgramState &m_state;
