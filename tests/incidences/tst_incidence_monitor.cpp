@@ -9,6 +9,7 @@
 #include "store/engine/Table.h"
 #include "store/engine/TableFamily.h"
 #include "support/IncidenceFixture.h"
+#include "support/SimRegistering.h"
 #include "support/SmtpServer.h"
 #include "support/TestPaths.h"
 #include "transfer/CuBracket.h"
@@ -51,9 +52,9 @@ class TestIncidenceMonitor : public QObject {
     Q_OBJECT
 private:
     TestFolders *m_folders = nullptr;
+    SimRegistering *m_sim = nullptr;
     SimBus *m_bus = nullptr;
     Link *m_link = nullptr;
-    CuCommands *m_commands = nullptr;
     IncidenceMonitor *m_monitor = nullptr;
     QList<IncidenceRow> m_rows;
 
@@ -75,28 +76,16 @@ private slots:
         m_folders = new TestFolders;
         QVERIFY2(m_folders->isValid(), qPrintable(m_folders->error()));
         create(work());
-        m_bus = new SimBus;
-        m_bus->addUnit(0);
-        m_bus->addUnit(1);
-        m_link = new Link;
-        m_link->settings().Vel_Trama = 150;
-        m_link->settings().Sys_Port = QStringLiteral("sim");
-        SimBus *bus = m_bus;
-        m_link->setPortFactory([bus](const QString &) { return std::make_unique<SimulatedPort>(bus); });
-        m_commands = new CuCommands(*m_link);
-        m_commands->setIncidencePassword(QString::fromLatin1(FactoryCodes::kRegistering));
-        m_monitor = new IncidenceMonitor(*m_link, *m_commands);
-        QVERIFY(m_monitor->setInstallation(work(), Paths::systemDir(), kInstallation, blocks()));
-        m_monitor->setPresent({0, 1});
+        m_sim = new SimRegistering(work(), {0, 1});
+        m_bus = &m_sim->bus;
+        m_link = &m_sim->link;
+        m_monitor = &m_sim->monitor;
         m_rows.clear();
         connect(m_monitor, &IncidenceMonitor::rowAdded, this, [this](const IncidenceRow &r) { m_rows << r; });
     }
     void cleanup()
     {
-        delete m_monitor;
-        delete m_commands;
-        delete m_link;
-        delete m_bus;
+        delete m_sim;
         delete m_folders;
         m_folders = nullptr;
     }

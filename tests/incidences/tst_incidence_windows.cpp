@@ -15,6 +15,7 @@
 #include "sim/SimCentralUnit.h"
 #include "store/ui/TableNavigator.h"
 #include "support/IncidenceFixture.h"
+#include "support/SimRegistering.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestPaths.h"
 
@@ -42,9 +43,8 @@ private:
     TestFolders *m_folders = nullptr;
     ScriptedDialogs *m_dialogs = nullptr;
     ProgramState *m_state = nullptr;
+    SimRegistering *m_sim = nullptr;
     SimBus *m_bus = nullptr;
-    Link *m_link = nullptr;
-    CuCommands *m_commands = nullptr;
     IncidenceMonitor *m_monitor = nullptr;
     IncidenceWindows *m_windows = nullptr;
 
@@ -60,16 +60,9 @@ private slots:
         m_state = new ProgramState;
         m_state->workFolder = work();
         m_state->systemFolder = Paths::systemDir();
-        m_bus = new SimBus;
-        m_bus->addUnit(0);
-        m_link = new Link;
-        m_link->settings().Vel_Trama = 150;
-        m_link->settings().Sys_Port = QStringLiteral("sim");
-        SimBus *bus = m_bus;
-        m_link->setPortFactory([bus](const QString &) { return std::make_unique<SimulatedPort>(bus); });
-        m_commands = new CuCommands(*m_link);
-        m_commands->setIncidencePassword(QString::fromLatin1(FactoryCodes::kRegistering));
-        m_monitor = new IncidenceMonitor(*m_link, *m_commands);
+        m_sim = new SimRegistering(work(), {0});
+        m_bus = &m_sim->bus;
+        m_monitor = &m_sim->monitor;
         m_windows = new IncidenceWindows(*m_state, *m_monitor, nullptr);
         m_windows->setPasswordAsker([] { return std::optional<QString>(QString::fromLatin1(FactoryCodes::kRegistering)); });
         BlockFlags::clearAll();
@@ -82,10 +75,7 @@ private slots:
         delete m_windows->incidenceWindow();
         delete m_windows->viewer();
         delete m_windows;
-        delete m_monitor;
-        delete m_commands;
-        delete m_link;
-        delete m_bus;
+        delete m_sim;
         delete m_state;
         delete m_dialogs;
         delete m_folders;
