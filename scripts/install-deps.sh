@@ -5,13 +5,13 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   libjpeg62-turbo-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev
   libcurl4-openssl-dev
   libcanberra-dev sound-theme-freedesktop
-  socat python3 python3-openpyxl python3-aiosmtpd
+  socat python3 python3-openpyxl python3-xlwt python3-aiosmtpd
   xvfb xauth
   fonts-dejavu-core
 )

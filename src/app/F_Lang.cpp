@@ -1,6 +1,7 @@
 #include "app/F_Lang.h"
 
 #include "app/FormKit.h"
+#include "app/RunningLanguage.h"
 #include "common/ui/Icons.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
@@ -83,10 +84,12 @@ void TF_Lang::B_OKClick()
                          + QLatin1Char('?')))
         return; // the chooser stays open
     m_state.settings.idioma = chosen;
-    m_state.putIntoSettings();
     QString error;
-    if (!m_state.settings.save(m_state.settings.filePath(), &error))
+    if (!m_state.saveSettings(&error))
         dialogs.warning(error);
+    // Windows opened from now on speak the chosen language; the open ones
+    // keep theirs until the program starts again.
+    RunningLanguage::switchTo(chosen);
     m_restart = dialogs.confirm(Lang::text(QStringLiteral("F_Lang_01")) + QLatin1Char('\r') + Lang::text(QStringLiteral("F_Lang_02")));
     accept();
 }

@@ -8,7 +8,9 @@ struct ProgramState;
 
 // The language chooser: the current language and every language of the
 // language file. Choosing another one asks for confirmation, records it in
-// the settings file and offers to close the program so that it applies.
+// the settings file, switches the running language (windows opened from
+// then on use it) and offers to close the program so that every window
+// applies it.
 class TF_Lang : public QDialog {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "app/FormKit.h"
 #include "common/ui/Icons.h"
 #include "frame/Lang.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -82,12 +83,11 @@ TF_Login::TF_Login(const QString &operatorFile, QWidget *parent) : QDialog(paren
                                                   QStringLiteral("STAN_CANC_H"), false);
     connect(buttons, &QDialogButtonBox::accepted, this, &TF_Login::B_OKClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_login, &QLineEdit::returnPressed, this, &TF_Login::B_OKClick);
-    connect(m_password, &QLineEdit::returnPressed, this, &TF_Login::B_OKClick);
-    // Enter in a field is handled above; the default button must not add a
-    // second OK for the same key press.
-    FormKit::okButton(buttons)->setAutoDefault(false);
-    FormKit::okButton(buttons)->setDefault(false);
+    // Enter in either field reaches the dialog, which presses its default
+    // button, OK: one key press is one try. (The fields' own returnPressed
+    // is left unconnected: the button box makes OK the default again
+    // whenever the dialog shows, so both would fire for the same press.)
+    FormKit::okButton(buttons)->setDefault(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -122,6 +122,10 @@ void TF_Login::B_OKClick()
         m_password->setFocus();
         break;
     case LoginAttempts::Result::Refused:
+        // The operator learns why the program is about to close.
+        Dialogs::instance().warning(Lang::text(QStringLiteral("F_Login_MENSA01"),
+                                               QStringLiteral("Three failed logins: the program closes.")),
+                                    windowTitle());
         reject();
         break;
     }

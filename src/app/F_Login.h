@@ -10,8 +10,9 @@ class QLineEdit;
 // The operator login dialog. Both fields take at most 16 characters and turn
 // what is typed into lower case; the password is masked. OK (or Enter in
 // either field) checks the operator: a known one closes the dialog with
-// success; the third failure of the run closes it with failure, which ends
-// the program; Cancel fails at once.
+// success; the third failure of the run says that the program closes and
+// closes the dialog with failure, which ends the program; Cancel fails at
+// once.
 class TF_Login : public QDialog {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "app/FormKit.h"
 #include "frame/Lang.h"
+#include "link/CuCommands.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -57,4 +58,13 @@ void TF_Password1::B_OKClick()
         accept();
     else
         reject();
+}
+
+void TF_Password1::serve(CuCommands &commands)
+{
+    setLoginFunction([&commands](const QString &padded) {
+        commands.loginWithDialogCode(padded);
+        return commands.loginLevel();
+    });
+    commands.setLoginDialog([this](int) { return exec() == QDialog::Accepted; });
 }

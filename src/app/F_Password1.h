@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class CuCommands;
 class QLineEdit;
 class QPushButton;
 
@@ -23,6 +24,10 @@ public:
     explicit TF_Password1(QWidget *parent = nullptr);
 
     void setLoginFunction(LoginFunction login) { m_login = std::move(login); }
+    // Makes this dialog the code dialog of the programming connection of
+    // `commands`: shown when the ask-code flag is set, its OK sends the
+    // login, which on level 'E' keeps the code and clears the flag.
+    void serve(CuCommands &commands);
     // The level of the last login made here; 'X' when none was accepted.
     char loginLevel() const { return m_level; }
     QLineEdit *field() const { return m_edit; }

@@ -20,19 +20,25 @@
 #include <QVBoxLayout>
 
 namespace {
+// The value after the colon of the first line of `file` that starts with
+// `prefix` (compared without regard to case); empty when none.
 QString firstMatchingLine(const QString &file, const QString &prefix)
 {
+    // Files under /proc report a size of 0: they are read whole until the
+    // read comes back empty, never by asking whether the end was reached.
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.open(QIODevice::ReadOnly))
         return QString();
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
-        if (line.startsWith(prefix, Qt::CaseInsensitive))
-            return line.mid(line.indexOf(QLatin1Char(':')) + 1).trimmed();
+    const QString text = QString::fromUtf8(f.readAll());
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.startsWith(prefix, Qt::CaseInsensitive))
+            return trimmed.mid(trimmed.indexOf(QLatin1Char(':')) + 1).trimmed().toString();
     }
     return QString();
 }
 
+// A /proc/meminfo value ("16314436 kB") in megabytes; "-" when unknown.
 QString memoryLine(const QString &key)
 {
     const QString v = firstMatchingLine(QStringLiteral("/proc/meminfo"), key);

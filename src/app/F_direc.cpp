@@ -91,9 +91,8 @@ void TF_direc::B_OKClick()
     if (folder.isEmpty())
         return;
     m_state.workFolder = folder;
-    m_state.putIntoSettings();
     QString error;
-    if (!m_state.settings.save(m_state.settings.filePath(), &error))
+    if (!m_state.saveSettings(&error))
         Dialogs::instance().warning(error);
     accept();
 }

@@ -10,6 +10,7 @@
 #include "app/F_Valores_Generales.h"
 #include "app/F_direc.h"
 #include "app/F_password2.h"
+#include "app/RunningLanguage.h"
 #include "common/ui/Icons.h"
 #include "frame/Lang.h"
 #include "frame/Operators.h"
@@ -28,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -48,6 +50,8 @@ TMainForm::TMainForm(ProgramState &state, QWidget *parent) : QMainWindow(parent)
     m_mdi->setObjectName(QStringLiteral("ClientArea"));
     m_mdi->setBackground(QColor(0x5a, 0x6e, 0x84));
     setCentralWidget(m_mdi);
+    // The line where actions that end well leave their short confirmation.
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 
     readSettingsAndTexts();
     buildCommands();
@@ -72,6 +76,9 @@ void TMainForm::readSettingsAndTexts()
         m_problems << error;
         m_createdCompletely = false;
     }
+    // Qt's own dialog texts follow the program's language; without Qt's
+    // translation files they stay English, which is no reason to stop.
+    RunningLanguage::loadQtTranslation(m_state.settings.idioma);
     if (!m_state.settings.warnings().isEmpty())
         m_createdCompletely = false;
     m_caption = T("MainForm_Caption");
@@ -179,7 +186,9 @@ void TMainForm::buildCommands()
     for (const Net &n : {Net{"SerialPorts1", "MainForm_SerialPorts1_Caption", "serial_port"},
                          Net{"Installationconnection1", "MainForm_Installationconnection1_Caption", "connection"},
                          Net{"Status1", "MainForm_Status1_Caption", "status"},
-                         Net{"TestDetectcentralunits1", "MainForm_TestDetectcentralunits1_Caption", "test"}}) {
+                         Net{"TestDetectcentralunits1", "MainForm_TestDetectcentralunits1_Caption", "test"},
+                         Net{"LinkTrace1", "MainForm_LinkTrace1_Caption", "status"},
+                         Net{"Var1", "MainForm_Var1_Caption", "phone"}}) {
         const QString name = QLatin1String(n.name);
         a = makeCommand(name, T(n.key), QLatin1String(n.icon));
         connect(a, &QAction::triggered, this, [this, name] {
@@ -268,6 +277,9 @@ void TMainForm::buildMenus()
     net->addSeparator();
     add(net, "Status1");
     add(net, "TestDetectcentralunits1");
+    net->addSeparator();
+    add(net, "LinkTrace1");
+    add(net, "Var1");
 
     QMenu *options = bar->addMenu(T("MainForm_Option1_Caption"));
     options->setObjectName(QStringLiteral("Option1"));
@@ -432,9 +444,8 @@ bool TMainForm::openInstallationFile(const QString &path)
     if (!opened)
         return false;
     m_state.installationFile = path;
-    m_state.putIntoSettings();
     QString error;
-    if (!m_state.settings.save(m_state.settings.filePath(), &error))
+    if (!m_state.saveSettings(&error))
         Dialogs::instance().warning(error);
     return true;
 }
@@ -513,9 +524,8 @@ bool TMainForm::runShutdown()
     if (refused)
         return false;
 
-    m_state.putIntoSettings();
     QString error;
-    if (!m_state.settings.save(m_state.settings.filePath(), &error)) {
+    if (!m_state.saveSettings(&error)) {
         // Refusing for ever would leave no way out of the program: the
         // operator is told and decides.
         if (!Dialogs::instance().confirm(error + QLatin1Char('\n') + T("MainForm_CloseAnyway")))

@@ -55,7 +55,8 @@ public:
 
     // Gives a command its work and enables it. The commands of other parts:
     // FileNewItem (new-installation wizard), SerialPorts1,
-    // Installationconnection1, Status1, TestDetectcentralunits1.
+    // Installationconnection1, Status1, TestDetectcentralunits1, LinkTrace1
+    // (link trace window), Var1 (modem log window).
     void setCommand(const QString &name, std::function<void()> work);
     void setInstallationOpener(InstallationOpener opener);
     // Shutdown work of the device link: ending an open central unit session

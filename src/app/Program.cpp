@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/DemoSetup.h"
+#include "app/F_Password1.h"
 #include "app/F_password2.h"
 #include "app/Main.h"
 #include "app/NewInstallationCommand.h"
@@ -13,16 +14,22 @@
 #include "incidences/MailConfig.h"
 #include "incidences/ui/IncidenceWindows.h"
 #include "link/CuCommands.h"
+#include "link/InstallationConnection.h"
 #include "link/Link.h"
 #include "link/LinkConfig.h"
-#include "link/Modem.h"
+#include "link/ModemCall.h"
+#include "link/ui/F_Call_Mod.h"
+#include "link/ui/F_Rec.h"
+#include "link/ui/F_Trace.h"
 #include "platform/Paths.h"
 #include "store/InstallationFile.h"
 #include "transfer/CuBracket.h"
+#include "transfer/SendSession.h"
 #include "transfer/ui/F_Asist00.h"
 #include "transfer/ui/F_Blocks_Sum.h"
 #include "transfer/ui/F_Borra_Bl.h"
 #include "transfer/ui/F_Load_B.h"
+#include "transfer/ui/SendWizard.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -36,6 +43,7 @@ Program::Program() = default;
 Program::~Program()
 {
     CuBracket::setDefaultMonitor(nullptr);
+    SendSession::setProgramMonitor(nullptr);
     ProgramLink::install(nullptr, nullptr);
     ProgramLink::setFailureHandler({});
     ProgramLink::setCuTestOpener({});
@@ -66,6 +74,7 @@ bool Program::start(const Options &options, QString *error)
     m_dialogs->setParent(m_mainForm.get());
     attachNewInstallation(*m_mainForm);
     attachLink();
+    attachModem();
     attachIncidences();
     if (!options.demoFolder.isEmpty())
         DemoSetup::attach(*m_mainForm);
@@ -88,6 +97,12 @@ void Program::attachInstallationWindow(TMainForm &form)
         QObject::connect(main.mdiArea(), &QMdiArea::subWindowActivated, window, [window, sub](QMdiSubWindow *active) {
             if (active == sub)
                 window->activated();
+        });
+        // The first programming connection after an installation window
+        // opens asks the programming code again.
+        QObject::connect(window, &QObject::destroyed, [] {
+            if (CuCommands *commands = ProgramLink::commands())
+                commands->setAskCode(true);
         });
         sub->resize(main.mdiArea()->size());
         sub->showMaximized();
@@ -124,11 +139,68 @@ void Program::attachLink()
     ProgramLink::setFailureHandler([windows](const CuFailure &failure) { windows->showFailure(failure); });
     ProgramLink::setCuTestOpener([windows](int cu) { windows->showCuTest(cu); });
     form.setEndCuSession([&commands] { commands.Cu_Logout(); });
-    form.setHangUpModem([&link] {
-        if (link.modemLinkUp()) {
-            Modem modem(link);
-            modem.Modem_Hang_Up();
+
+    // The code dialog of the programming connection: its OK sends the login.
+    form.password1Window()->serve(commands);
+}
+
+// --- modem -------------------------------------------------------------------------
+// One call for the whole run: the call window ("Modem ON", and the dialler
+// of the programming connection), the modem log ("Var") and the link trace
+// windows, and the installation windows' call indicator.
+void Program::attachModem()
+{
+    Link &link = *ProgramLink::link();
+    CuCommands &commands = *ProgramLink::commands();
+    TMainForm &form = *m_mainForm;
+    m_modemCall = new ModemCall(link, commands, &form);
+    m_callWindow = new TF_Call_Mod(*m_modemCall, &form);
+    m_modemLog = new TF_Rec(m_state, link, &form);
+    m_trace = new TF_Trace(m_state, link, &form);
+
+    ProgramState *state = &m_state;
+    QObject::connect(m_modemCall, &ModemCall::runningChanged, &form, [state, &form](bool on) {
+        state->modemCallActive = on;
+        for (QMdiSubWindow *sub : form.mdiArea()->subWindowList())
+            if (auto *window = qobject_cast<TF_Principal *>(sub->widget()))
+                window->showCallIndicator(on);
+    });
+    TF_Call_Mod *callWindow = m_callWindow;
+    commands.setDialer([state, callWindow](const QString &installation) {
+        QString phone;
+        try {
+            phone = InstallationConnection::readConnection(state->workFolder, installation).phone;
+        } catch (const std::exception &) {
         }
+        return callWindow->callNow(installation, phone);
+    });
+    ModemCall *call = m_modemCall;
+    form.setHangUpModem([call] { call->hangUp(); });
+    TF_Principal::registerCommand(QStringLiteral("MODEM_ON"), [callWindow](TF_Principal &window) {
+        QString phone;
+        try {
+            phone = InstallationConnection::readConnection(window.workFolder(), window.installationName()).phone;
+        } catch (const std::exception &) {
+        }
+        if (!callWindow->isVisible() || callWindow->installation() != window.installationName())
+            callWindow->setInstallation(window.installationName(), phone);
+        callWindow->show();
+        callWindow->raise();
+    });
+    TF_Principal::registerCommand(QStringLiteral("HANG_UP_MODEM"), [call, &link](TF_Principal &) {
+        // Not under a send that is still using the call.
+        if (!link.operationUnderWay())
+            call->hangUp();
+    });
+    TF_Rec *log = m_modemLog;
+    form.setCommand(QStringLiteral("Var1"), [log] {
+        log->show();
+        log->raise();
+    });
+    TF_Trace *trace = m_trace;
+    form.setCommand(QStringLiteral("LinkTrace1"), [trace] {
+        trace->show();
+        trace->raise();
     });
 }
 
@@ -142,6 +214,7 @@ void Program::attachIncidences()
     m_monitor = std::make_unique<IncidenceMonitor>(*ProgramLink::link(), *ProgramLink::commands());
     m_monitor->setMailSettings(mailSettingsFrom(m_state.settings));
     CuBracket::setDefaultMonitor(m_monitor.get());
+    SendSession::setProgramMonitor(m_monitor.get());
     TMainForm &form = *m_mainForm;
     m_incidenceWindows = new IncidenceWindows(m_state, *m_monitor, &form);
     IncidenceWindows *windows = m_incidenceWindows;
@@ -176,6 +249,7 @@ void Program::attachInstallationCommands()
     TF_Principal::registerCommand(QStringLiteral("BLOCKS_SUMMARY"), [](TF_Principal &window) {
         TF_Blocks_Sum::run(&window, window.workFolder(), window.installationName());
     });
+    SendWizard::attachToInstallationWindow();
     TF_Principal::setDeleteBlockQuestion(
         [](TF_Principal &window, const QString &block) { return TF_Borra_Bl::ask(&window, block); });
 

@@ -11,6 +11,10 @@ class IncidenceMonitor;
 class IncidenceWindows;
 class Link;
 class LinkWindows;
+class ModemCall;
+class TF_Call_Mod;
+class TF_Rec;
+class TF_Trace;
 class QApplication;
 class QtDialogs;
 class TMainForm;
@@ -37,6 +41,10 @@ public:
     // Incidence registering: the program's monitor and its windows.
     IncidenceMonitor *monitor() const { return m_monitor.get(); }
     IncidenceWindows *incidenceWindows() const { return m_incidenceWindows; }
+    ModemCall *modemCall() const { return m_modemCall; }
+    TF_Call_Mod *callWindow() const { return m_callWindow; }
+    TF_Rec *modemLogWindow() const { return m_modemLog; }
+    TF_Trace *traceWindow() const { return m_trace; }
 
     // Start-up up to the main window's creation: folders seeded, the
     // demonstration set-up prepared when asked, the Qt dialogs installed,
@@ -53,6 +61,7 @@ private:
     void attachLink();
     void attachInstallationCommands();
     void attachIncidences();
+    void attachModem();
 
     ProgramState m_state;
     std::unique_ptr<Link> m_link;
@@ -60,6 +69,10 @@ private:
     LinkWindows *m_linkWindows = nullptr;
     std::unique_ptr<IncidenceMonitor> m_monitor;
     IncidenceWindows *m_incidenceWindows = nullptr;
+    ModemCall *m_modemCall = nullptr;
+    TF_Call_Mod *m_callWindow = nullptr;
+    TF_Rec *m_modemLog = nullptr;
+    TF_Trace *m_trace = nullptr;
     std::unique_ptr<QtDialogs> m_dialogs;
     std::unique_ptr<TMainForm> m_mainForm;
 };

@@ -3,6 +3,7 @@
 #include "frame/Lang.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -125,4 +126,19 @@ void QtDialogs::messageWindow(const QString &line1, const QString &line2)
     m_messageWindow->setText(line2.isEmpty() ? line1 : line1 + QLatin1Char('\n') + line2);
     m_messageWindow->show();
     m_messageWindow->raise();
+}
+
+Dialogs::UpdateAnswer QtDialogs::updatePrompt(const QString &text, const QString &dontAskAgain)
+{
+    QMessageBox box(QMessageBox::Question, titleOr(QString()), text, QMessageBox::Ok | QMessageBox::No, parentWidget());
+    box.setObjectName(QStringLiteral("UpdatePrompt"));
+    box.setDefaultButton(QMessageBox::Ok);
+    translateButtons(box);
+    auto *check = new QCheckBox(dontAskAgain, &box);
+    check->setObjectName(QStringLiteral("CB_DONT_ASK"));
+    box.setCheckBox(check);
+    UpdateAnswer answer;
+    answer.ok = box.exec() == QMessageBox::Ok;
+    answer.dontAskAgain = check->isChecked();
+    return answer;
 }

@@ -25,6 +25,7 @@ public:
     QString saveFile(const QString &title, const QString &folder, const QString &filter) override;
     QString chooseFolder(const QString &title, const QString &folder) override;
     void messageWindow(const QString &line1, const QString &line2) override;
+    UpdateAnswer updatePrompt(const QString &text, const QString &dontAskAgain) override;
 
     // Converts a filter in the program's "Description|*.ext|..." form into
     // the "Description (*.ext);;..." form of the Qt dialogs. A filter already

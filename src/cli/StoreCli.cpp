@@ -41,8 +41,11 @@ bool parseCode(const QString &text, int *code)
 
 int report(Cli::Context &c, const StoreOutcome &outcome)
 {
-    if (outcome.ok)
+    if (outcome.ok) {
+        if (!outcome.message.isEmpty())
+            c.out << outcome.message << "\n";
         return Cli::Ok;
+    }
     QString message = outcome.message;
     message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     c.err << "veltrona-cli: " << message << "\n";

@@ -24,7 +24,8 @@ InstallationPath split(const QString &path);
 // 0..63 given as one or two digits.
 bool parseCode(const QString &text, int *code);
 
-// Exit code of an outcome: Ok, or Failed with the message on err.
+// Exit code of an outcome: Ok (its confirmation, if any, on out), or Failed
+// with the message on err.
 int report(Cli::Context &c, const StoreOutcome &outcome);
 
 } // namespace StoreCli

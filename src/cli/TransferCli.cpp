@@ -3,6 +3,7 @@
 #include "cli/StoreCli.h"
 #include "frame/Settings.h"
 #include "link/CuTest.h"
+#include "link/InstallationConnection.h"
 #include "platform/SimulatedPort.h"
 #include "sim/SimBus.h"
 #include "store/InstallationFile.h"
@@ -86,6 +87,15 @@ int Session::prepare(Cli::Context &ctx)
     if (s.devicePath(portName) == QLatin1String("sim"))
         SimulatedPort::sharedBus()->addUnit(cu);
 
+    try {
+        modem = InstallationConnection::readConnection(folder, installation).modem();
+        phone = InstallationConnection::readConnection(folder, installation).phone.trimmed();
+    } catch (const EngineError &e) {
+        ctx.err << e.text() << "\n";
+        return Cli::Failed;
+    }
+    link.setModemConnection(modem);
+
     commands.setInstallationName(installation);
     commands.setAskCode(false);
     commands.setSavedProgrammingCode(login.toLatin1().leftJustified(5, ' ', true));
@@ -93,8 +103,43 @@ int Session::prepare(Cli::Context &ctx)
     return Cli::Ok;
 }
 
+Session::~Session() { end(); }
+
+void Session::end(QTextStream *out)
+{
+    if (!call || !call->running())
+        return;
+    call->hangUp();
+    if (out)
+        *out << "modem hung up\n";
+}
+
 int Session::detect(Cli::Context &ctx)
 {
+    if (modem) {
+        if (phone.isEmpty()) {
+            ctx.err << "installation " << installation << " is reached by modem but has no phone number\n";
+            return Cli::Failed;
+        }
+        call = std::make_unique<ModemCall>(link, commands);
+        const ModemCall::Outcome outcome = call->call(phone, false);
+        if (!outcome.portOpened) {
+            ctx.err << outcome.portError << "\n";
+            return Cli::Failed;
+        }
+        if (!outcome.initialised) {
+            ctx.err << "the modem on " << link.settings().Sys_Port << " does not answer\n";
+            return Cli::Failed;
+        }
+        ctx.out << "modem " << outcome.resultText << "\n";
+        ctx.out.flush();
+        if (!outcome.connected) {
+            ctx.err << "the call to " << phone << " failed: " << outcome.resultText << "\n";
+            return Cli::Failed;
+        }
+        return Cli::Ok;
+    }
+
     CuTest test(link, commands);
     QString message;
     if (!test.open(&message)) {

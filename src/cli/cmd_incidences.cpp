@@ -14,6 +14,7 @@
 #include "link/LinkConfig.h"
 #include "platform/Paths.h"
 #include "platform/SimulatedPort.h"
+#include "platform/Spreadsheet.h"
 #include "sim/SimBus.h"
 #include "store/InstallationFile.h"
 #include "store/StoreError.h"
@@ -425,6 +426,28 @@ int logShow(Cli::Context &ctx)
     return Cli::Ok;
 }
 
+int logExport(Cli::Context &ctx)
+{
+    IncidenceLogView view;
+    if (const int rc = openLog(ctx, view, 2))
+        return rc;
+    Spreadsheet::List list;
+    list.rows = view.exportRows();
+    if (list.rows.isEmpty()) {
+        ctx.err << "no row passes the filter: nothing written\n";
+        return Cli::Ok;
+    }
+    const QString out = Spreadsheet::xlsxFileName(ctx.args[1]);
+    try {
+        Spreadsheet::writeList(out, list);
+    } catch (const Spreadsheet::Error &e) {
+        ctx.err << e.text() << "\n";
+        return Cli::Failed;
+    }
+    ctx.err << list.rows.size() << " rows written to " << out << "\n";
+    return Cli::Ok;
+}
+
 Cli::Registration monitorReg{{QStringLiteral("monitor"),
                               QStringLiteral("monitor INSTALLATION.axo [--port PATH] [--cu N] [--password CODE] "
                                              "[--duration SECONDS] [--json]   register and log incidences until stopped"),
@@ -436,5 +459,8 @@ Cli::Registration downloadReg{{QStringLiteral("download"),
 Cli::Registration logShowReg{{QStringLiteral("log show"),
                               QStringLiteral("log show FILE.db [--order FECHA|EVENTO|INFO|DESC] [--filter FIELD=TEXT]"),
                               logShow}};
+Cli::Registration logExportReg{{QStringLiteral("log export"),
+                                QStringLiteral("log export FILE.db OUT.xlsx [--order FECHA|EVENTO|INFO|DESC] [--filter FIELD=TEXT]"),
+                                logExport}};
 
 } // namespace

@@ -1,12 +1,13 @@
-// veltrona-cli installation create | copy: new installations and copies.
+// veltrona-cli installation create | copy | check: new installations, copies
+// and the check for leftovers of an interrupted operation.
 #include "cli/CliCommand.h"
 #include "cli/StoreCli.h"
 
 #include "frame/Settings.h"
+#include "store/InstallationCheck.h"
+#include "store/InstallationFile.h"
 #include "store/InstallationStore.h"
 #include "store/StoreTexts.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -34,12 +35,9 @@ int installationCreate(Cli::Context &c)
     }
     if (!StoreCli::prepare(c))
         return Cli::Failed;
+    // The store refuses a name or folder that cannot be used and any file of
+    // the new installation that exists already.
     const StoreCli::InstallationPath target = StoreCli::split(args.first());
-    if (QFileInfo::exists(target.folder + target.name + QStringLiteral(".axo"))) {
-        c.err << "veltrona-cli: " << StoreTexts::text("STORE_AXO_EXISTS", QStringLiteral("The installation file already exists:"))
-              << ' ' << target.folder << target.name << ".axo\n";
-        return Cli::Failed;
-    }
     const QString portName = port.isEmpty() ? QString() : Settings::portName(Settings::portIndex(port));
     const int code = StoreCli::report(c, InstallationStore::createInstallation(
                                              target.folder, target.name,
@@ -51,7 +49,7 @@ int installationCreate(Cli::Context &c)
     Settings settings;
     settings.load();
     settings.senda = target.folder;
-    settings.ultimaInst = target.folder + target.name + QStringLiteral(".axo");
+    settings.ultimaInst = InstallationFile::pathOf(target.folder, target.name);
     if (!portName.isEmpty())
         settings.sysPort = portName;
     QString error;
@@ -74,10 +72,36 @@ int installationCopy(Cli::Context &c)
     return StoreCli::report(c, InstallationStore::copyInstallation(source.folder, source.name, c.args[1]));
 }
 
+// Exit 0 when nothing is found or everything found was repaired (the report
+// printed), 1 when something found is left as it was (without --repair, or
+// an installation file that cannot be read).
+int installationCheck(Cli::Context &c)
+{
+    QStringList args = c.args;
+    const bool repair = Cli::takeFlag(args, QStringLiteral("repair"));
+    if (args.size() != 1 || args.first().startsWith(QLatin1String("--"))) {
+        c.err << "usage: veltrona-cli installation check FILE.axo [--repair]\n";
+        return Cli::BadInput;
+    }
+    if (!StoreCli::prepare(c))
+        return Cli::Failed;
+    const StoreCli::InstallationPath inst = StoreCli::split(args.first());
+    const InstallationCheck::Report report = InstallationCheck::run(inst.folder, inst.name, repair);
+    if (report.clean()) {
+        c.out << StoreTexts::text("STORE_CHECK_CLEAN", QStringLiteral("No leftovers of an interrupted operation.")) << '\n';
+        return Cli::Ok;
+    }
+    for (const QString &line : report.lines())
+        c.out << line << '\n';
+    return report.settled() ? Cli::Ok : Cli::Failed;
+}
+
 Cli::Registration regCreate{{QStringLiteral("installation create"),
                              QStringLiteral("installation create PATH.axo [--modem PHONE] [--port COMn]"),
                              installationCreate}};
 Cli::Registration regCopy{{QStringLiteral("installation copy"), QStringLiteral("installation copy SOURCE.axo TARGET.axo"),
                            installationCopy}};
+Cli::Registration regCheck{{QStringLiteral("installation check"),
+                            QStringLiteral("installation check FILE.axo [--repair]"), installationCheck}};
 
 } // namespace

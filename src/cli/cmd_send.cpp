@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "transfer/Send.h"
 #include "transfer/SendKinds.h"
+#include "transfer/SendSession.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ int send(Cli::Context &ctx)
     const QString kind = Cli::takeOption(ctx.args, QStringLiteral("kind"));
     const QString sortText = Cli::takeOption(ctx.args, QStringLiteral("sort"), QStringLiteral("none"));
     const QString reset = Cli::takeOption(ctx.args, QStringLiteral("reset"), QStringLiteral("no"));
-    if (kind.isEmpty() || SendKinds::branchesForKey(kind).isEmpty()) {
+    if (kind.isEmpty() || !SendKinds::forKey(kind)) {
         ctx.err << "--kind: one of " << SendKinds::keys().join(QStringLiteral(", ")) << " expected\n";
         return Cli::BadInput;
     }
@@ -35,14 +36,16 @@ int send(Cli::Context &ctx)
 
     NonInteractiveDialogs dialogs(reset == QLatin1String("yes"));
     Dialogs::install(&dialogs);
-    Sender sender(session.commands);
+    SendSession send(session.commands);
+    send.setShowFailure(false);
     const UserSort sort = sorts.value(sortText.toLower());
-    sender.setSortChooser([sort] { return sort; });
+    send.setSortChooser([sort] { return sort; });
     SendRequest request{session.folder, session.installation, session.block, session.cu, Lang::word(kind.toUpper())};
-    const SendResult result = sender.confirm(request);
+    const SendResult result = send.run(request);
     Dialogs::install(nullptr);
 
     if (!result.connected) {
+        session.end(&ctx.out);
         ctx.err << "nothing sent: " << result.connectionMessage << "\n";
         return Cli::Failed;
     }
@@ -54,6 +57,8 @@ int send(Cli::Context &ctx)
     }
     if (result.resetAsked)
         ctx.out << "reset " << (result.resetSent ? "sent" : "not sent") << "\n";
+    ctx.out.flush();
+    session.end(&ctx.out);
     if (!result.ok()) {
         ctx.err << "failed kinds: " << result.failedCaptions().join(QStringLiteral(", ")) << "\n";
         return Cli::Failed;

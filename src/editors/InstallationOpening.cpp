@@ -1,6 +1,7 @@
 #include "editors/InstallationOpening.h"
 
 #include "platform/Paths.h"
+#include "store/InstallationCheck.h"
 #include "store/InstallationFile.h"
 #include "store/InstallationStore.h"
 #include "store/engine/Table.h"
@@ -27,6 +28,8 @@ InstallationOpening InstallationOpening::read(const QString &path)
     InstallationOpening o;
     o.folder = Paths::withSlash(QFileInfo(path).absolutePath());
     o.name = InstallationStore::installationNameOf(path);
+    const InstallationCheck::Report check = InstallationCheck::run(o.folder, o.name, true);
+    o.recovery = check.message();
     o.tree = InstallationStore::loadTree(o.folder, o.name);
     InstallationStore::refreshAllSystemProfiles(o.folder, o.name);
     o.blockCount = InstallationFile(o.folder, o.name).countBlocks();

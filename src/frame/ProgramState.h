@@ -47,6 +47,13 @@ struct ProgramState {
         settings.senda = workFolder;
         settings.ultimaInst = installationFile;
     }
+    // Writes the settings file (whole and atomically) with the values the
+    // program changed; false with *error when it cannot be written.
+    bool saveSettings(QString *error = nullptr)
+    {
+        putIntoSettings();
+        return settings.save(Settings::filePath(), error);
+    }
     void resetEditingOptions()
     {
         askUpdateAfterEdit = true;

@@ -7,11 +7,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <malloc.h>
 
 namespace {
 constexpr int kSyncMs = 1000;
+const char kOperation[] = "incidence registering";
 
 QString cuText(int cu) { return QStringLiteral("%1").arg(cu, 2, 10, QLatin1Char('0')); }
 } // namespace
@@ -95,6 +97,27 @@ void IncidenceMonitor::reportProblem(const QString &kind, const QString &text)
     emit problem(text);
 }
 
+// --- holding the link ------------------------------------------------------------------------
+
+bool IncidenceMonitor::hold(QString *why)
+{
+    if (!m_link.beginOperation(QLatin1String(kOperation))) {
+        if (why)
+            *why = QStringLiteral("The link is in use (%1); try again when it ends.")
+                       .arg(m_link.operationUnderWay() ? m_link.operation() : QStringLiteral("an exchange"));
+        return false;
+    }
+    m_holding = true;
+    return true;
+}
+
+void IncidenceMonitor::release()
+{
+    if (m_holding)
+        m_link.endOperation();
+    m_holding = false;
+}
+
 // --- the port ------------------------------------------------------------------------
 
 bool IncidenceMonitor::openPort(QString *why)
@@ -166,6 +189,9 @@ bool IncidenceMonitor::pcOn(int cu, QString *why)
             *why = QStringLiteral("No central unit of the installation answered the last test.");
         return false;
     }
+    if (!hold(why))
+        return false;
+    const auto released = qScopeGuard([this] { release(); });
     if (!openPort(why))
         return false;
     reloadTexts();
@@ -208,6 +234,9 @@ bool IncidenceMonitor::pcOff()
 {
     if (!m_registering)
         return true;
+    if (!hold())
+        return false;
+    const auto released = qScopeGuard([this] { release(); });
     // What the units already sent is taken first: once unregistered they
     // keep whatever was not acknowledged for a later download.
     processPending();
@@ -246,6 +275,11 @@ QList<int> IncidenceMonitor::toEachTarget(int cu, const std::function<bool(int)>
 {
     QList<int> answered;
     QString why;
+    if (!hold(&why)) {
+        reportProblem(QStringLiteral("busy"), why);
+        return answered;
+    }
+    const auto released = qScopeGuard([this] { release(); });
     const bool hadPort = m_link.systemPort() && m_link.systemPort()->isOpen();
     if (!openPort(&why)) {
         reportProblem(QStringLiteral("port"), why);
@@ -291,6 +325,9 @@ int IncidenceMonitor::download(int cu, QString *why)
             *why = QStringLiteral("Choose one central unit to download from.");
         return -1;
     }
+    if (!hold(why))
+        return -1;
+    const auto released = qScopeGuard([this] { release(); });
     if (!openPort(why))
         return -1;
     const uint8_t savedCu = m_link.currentCu();
@@ -366,7 +403,7 @@ void IncidenceMonitor::processPending()
     // One pass at a time (an acknowledgement waits for the line, and the
     // timer may tick meanwhile); never while the port is lent or another
     // exchange waits for its answer.
-    if (m_processing || m_suspended || m_queue.isEmpty() || m_link.busy())
+    if (m_processing || m_suspended || m_queue.isEmpty() || m_link.busy() || (m_link.operationUnderWay() && !m_holding))
         return;
     m_processing = true;
     while (!m_queue.isEmpty() && !m_suspended && !m_link.busy()) {

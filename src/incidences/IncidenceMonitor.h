@@ -174,6 +174,10 @@ private:
         bool operator==(const Pending &o) const { return source == o.source && record == o.record; }
     };
 
+    // PC-ON, PC-OFF, a download and the Central commands hold the link for
+    // their length, as every operation on the central units does.
+    bool hold(QString *why = nullptr);
+    void release();
     bool openPort(QString *why);
     void closePortOnDirectLine();
     void addResultRow(bool ok, const QString &text, int cu);
@@ -206,6 +210,7 @@ private:
     bool m_accepting = false;   // 'H' frames are queued
     bool m_suspended = false;   // the port is lent to another operation
     bool m_processing = false;
+    bool m_holding = false;     // the link is held by one of our operations
     int m_target = -1;
     int m_downloadingCu = -1;
     IncidenceLog::Kind m_logKind = IncidenceLog::Registering;

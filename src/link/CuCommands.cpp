@@ -128,13 +128,20 @@ bool CuCommands::Cu_Login(const QString &code)
 
 bool CuCommands::loginThroughDialog()
 {
+    if (m_loginDialog)
+        return m_loginDialog(m_link.currentCu());
     if (!m_codeDialog)
         return false;
-    const int cuNumber = m_link.currentCu();
-    const std::optional<QString> typed = m_codeDialog(cuNumber);
+    const std::optional<QString> typed = m_codeDialog(m_link.currentCu());
     if (!typed)
         return false;
-    const QByteArray padded = loginPayload(*typed).mid(1);
+    return loginWithDialogCode(*typed);
+}
+
+bool CuCommands::loginWithDialogCode(const QString &typed)
+{
+    const int cuNumber = m_link.currentCu();
+    const QByteArray padded = loginPayload(typed).mid(1);
     const bool ok = Cu_Login(QString::fromLatin1(padded));
     if (ok && m_level == 'E') {
         if (cuNumber < kCuCount) {
@@ -183,6 +190,11 @@ bool CuCommands::Cu_Connect(const QString &installation, const QString &target, 
         }
     }
 
+    // Over a modem call the CU test of the windows cannot run (it needs the
+    // port to itself): a CU not yet detected is asked once over the call.
+    if (m_link.modemConnection() && m_callRunning && !detected(current) && current < kCuCount
+        && exchange(QByteArray(1, char(0x01))) != 0)
+        setDetected(current, true);
     if (!detected(current)) {
         m_failure.kind = CuFailure::Kind::NotDetected;
         return false;

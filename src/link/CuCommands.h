@@ -56,6 +56,10 @@ public:
     // The code dialog: asked for the programming code of a CU; no value
     // when cancelled. The program shows TF_Password1; CLI and tests answer.
     using CodeDialog = std::function<std::optional<QString>(int cu)>;
+    // The code dialog of the windows (TF_Password1): its OK sends the login
+    // itself (loginWithDialogCode) while its buttons are disabled. True when
+    // the login was accepted; false when cancelled or refused.
+    using LoginDialog = std::function<bool(int cu)>;
     // Dials the installation (modem connection without a call up); true
     // when connected.
     using Dialer = std::function<bool(const QString &installation)>;
@@ -88,6 +92,8 @@ public:
     QByteArray incidencePassword() const { return m_incidencePassword; }
 
     void setCodeDialog(CodeDialog dialog) { m_codeDialog = std::move(dialog); }
+    // Takes precedence over the code dialog when set.
+    void setLoginDialog(LoginDialog dialog) { m_loginDialog = std::move(dialog); }
     void setDialer(Dialer dialer) { m_dialer = std::move(dialer); }
     void setInstallationName(const QString &name) { m_installation = name; }
 
@@ -103,6 +109,11 @@ public:
     // the code becomes the CU's saved code and the saved programming code,
     // and the ask-code flag is cleared. False when cancelled or refused.
     bool loginThroughDialog();
+    // What the code dialog's OK does with the typed code: padded to five
+    // characters, sent in the login; at level 'E' it becomes the current
+    // CU's saved code and the saved programming code, and the ask-code flag
+    // is cleared.
+    bool loginWithDialogCode(const QString &typed);
     // Opens the line, marks the CUs to work on (the current CU when `target`
     // starts with '|', else `installationCus`), logs in, isolates the BRX
     // network at level 'E' and reads the user-memory header.
@@ -170,6 +181,7 @@ private:
     bool m_callRunning = false;
     QByteArray m_incidencePassword = QByteArrayLiteral("*****");
     CodeDialog m_codeDialog;
+    LoginDialog m_loginDialog;
     Dialer m_dialer;
     QString m_installation;
     CuFailure m_failure;

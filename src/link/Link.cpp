@@ -185,6 +185,14 @@ bool Link::waitUntil(const std::function<bool()> &done, int ms)
     return result;
 }
 
+bool Link::beginOperation(const QString &what)
+{
+    if (operationUnderWay() || busy())
+        return false;
+    m_operation = what.isEmpty() ? QStringLiteral("operation") : what;
+    return true;
+}
+
 bool Link::refuseWhenBusy(const char *what)
 {
     if (m_waitDepth == 0)

@@ -143,6 +143,14 @@ public:
 
     // A wait of the link is under way.
     bool busy() const { return m_waitDepth > 0; }
+    // An operation on the central units that spans many exchanges (a send,
+    // a test of the units) holds the link for its whole length: another one
+    // started meanwhile, from any window, is refused instead of interleaving
+    // its frames or closing the port under it. False when one is under way.
+    bool beginOperation(const QString &what);
+    void endOperation() { m_operation.clear(); }
+    bool operationUnderWay() const { return !m_operation.isEmpty(); }
+    QString operation() const { return m_operation; }
     QString lastRefusal() const { return m_lastRefusal; }
     // Why the last Send_Frame or Exchange failed without an answer being
     // the reason ("system port not open", a write error); empty otherwise.
@@ -233,6 +241,7 @@ private:
     QStringList m_modemLog;
 
     int m_waitDepth = 0;
+    QString m_operation;
     QList<QEventLoop *> m_loops;
     QString m_lastRefusal;
     QString m_lastError;

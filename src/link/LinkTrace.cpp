@@ -33,6 +33,8 @@ void LinkTrace::record(Direction direction, uint8_t destination, uint8_t source,
         m_file.flush();
     }
     m_entries.append(std::move(entry));
+    if (m_observer)
+        m_observer(m_entries.constLast());
 }
 
 bool LinkTrace::save(const QString &path, QString *error) const

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // The link trace: every frame sent and every frame accepted, with time,
 // direction, addresses, command or answer code and the bytes on the wire.
@@ -31,6 +32,8 @@ public:
     void closeFile();
 
     void record(Direction direction, uint8_t destination, uint8_t source, uint8_t code, const QByteArray &bytes);
+    // Called with every entry recorded (the trace window shows them live).
+    void setObserver(std::function<void(const Entry &)> observer) { m_observer = std::move(observer); }
 
     const QList<Entry> &entries() const { return m_entries; }
     void clear() { m_entries.clear(); }
@@ -43,4 +46,5 @@ private:
     bool m_enabled = false;
     QList<Entry> m_entries;
     QFile m_file;
+    std::function<void(const Entry &)> m_observer;
 };

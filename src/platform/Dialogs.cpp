@@ -18,6 +18,13 @@ Dialogs &Dialogs::instance()
 
 void Dialogs::install(Dialogs *dialogs) { installed() = dialogs; }
 
+Dialogs::UpdateAnswer Dialogs::updatePrompt(const QString &text, const QString &)
+{
+    UpdateAnswer answer;
+    answer.ok = confirm(text);
+    return answer;
+}
+
 void NonInteractiveDialogs::record(const QString &kind, const QString &text)
 {
     m_shown << kind + QLatin1String(": ") + text;

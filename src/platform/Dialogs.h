@@ -21,6 +21,15 @@ public:
     // The modeless message window with its two lines.
     virtual void messageWindow(const QString &line1, const QString &line2) = 0;
 
+    // The update prompt an editor shows when it closes: the question with
+    // "OK", "No" and the check box "Don't ask again".
+    struct UpdateAnswer {
+        bool ok = false;
+        bool dontAskAgain = false;
+    };
+    // By default a plain question without the check box.
+    virtual UpdateAnswer updatePrompt(const QString &text, const QString &dontAskAgain);
+
     // The service in force; a non-interactive one until another is installed.
     static Dialogs &instance();
     // Installs `dialogs` (not owned); nullptr restores the non-interactive one.

@@ -1,6 +1,7 @@
 #include "platform/SimulatedPort.h"
 
 #include "sim/SimBus.h"
+#include "sim/SimModem.h"
 
 #include <QCoreApplication>
 
@@ -55,6 +56,9 @@ bool SimulatedPort::setParity(Parity parity)
 
 bool SimulatedPort::setDtr(bool on)
 {
+    // A modem in front of the bus hangs up when DTR drops.
+    if (m_dtr && !on && m_open && m_bus && m_bus->modemAttached())
+        m_bus->modem()->hangUp();
     m_dtr = on;
     return true;
 }

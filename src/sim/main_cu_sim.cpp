@@ -3,6 +3,7 @@
 //
 //   veltrona-cu-sim --pty LINK [--units 0,1,5] [--baud N] [--code CODE]
 //                   [--answer-delay MS] [--dump CU:FILE]...
+//                   [--modem [--modem-result N|none]]
 //                   [--push CU:HEX]... [--store CU:HEX]... [--push-every MS]
 //
 // Incidences: --push queues an incidence record (the bytes after the answer
@@ -15,7 +16,10 @@
 // the first line of the output. The byte counters are printed on exit and on
 // SIGUSR1; the memory of each unit named by --dump (its 6615 configuration
 // bytes followed by its 1024 × 32 user bytes) is written to its file at the
-// same moments.
+// same moments. With --modem a Hayes modem stands in front of the bus: the
+// program talks AT to it and, after a dial, gets the numeric result N
+// (default 1, CONNECT; "none" for no answer at all); the call ends when the
+// program closes its side of the line.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -36,6 +40,7 @@
 #include "sim/SimBus.h"
 #include "sim/SimCentralUnit.h"
 #include "sim/SimIncidenceSource.h"
+#include "sim/SimModem.h"
 
 namespace {
 
@@ -141,8 +146,12 @@ private:
         if (open != m_open) {
             m_open = open;
             m_reader->setEnabled(open);
-            if (!open)
+            if (!open) {
                 m_out.clear();
+                // Closing the line drops the call, as DTR going down would.
+                if (m_bus->modemAttached())
+                    m_bus->modem()->hangUp();
+            }
         }
         if (m_open && (p.revents & POLLIN))
             readSome();
@@ -162,6 +171,8 @@ private:
             m_open = false;
             m_reader->setEnabled(false);
             m_out.clear();
+            if (m_bus->modemAttached())
+                m_bus->modem()->hangUp();
         }
     }
 
@@ -219,6 +230,10 @@ int main(int argc, char **argv)
                       QStringLiteral("CU:HEX")});
     parser.addOption({QStringLiteral("push-every"), QStringLiteral("A demonstration incidence from a registered unit every MS ms."),
                       QStringLiteral("MS"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("modem"), QStringLiteral("A Hayes modem in front of the bus.")});
+    parser.addOption({QStringLiteral("modem-result"),
+                      QStringLiteral("The modem's numeric result after a dial (default 1, CONNECT; none: no answer)."),
+                      QStringLiteral("N"), QStringLiteral("1")});
     parser.process(app);
 
     const QString link = parser.value(QStringLiteral("pty"));
@@ -249,6 +264,21 @@ int main(int argc, char **argv)
         u->setAnswerDelay(answerDelay);
         if (parser.isSet(QStringLiteral("code")))
             u->setProgrammingCode(parser.value(QStringLiteral("code")).toLatin1());
+    }
+
+    if (parser.isSet(QStringLiteral("modem"))) {
+        bus.setModemAttached(true);
+        const QString result = parser.value(QStringLiteral("modem-result"));
+        if (result == QLatin1String("none")) {
+            bus.modem()->setDialScript({});
+        } else {
+            const int code = result.toInt(&ok);
+            if (!ok || code < 0 || code > 254) {
+                std::fprintf(stderr, "veltrona-cu-sim: bad --modem-result value\n");
+                return 2;
+            }
+            bus.modem()->setDialScript({SimModem::result(code)});
+        }
     }
 
     QList<QPair<int, QString>> dumps;

@@ -1,15 +1,43 @@
 #include "store/InstallationFile.h"
 
 #include "store/AtomicFile.h"
+#include "store/SafeName.h"
 #include "store/StoreError.h"
 #include "store/StoreTexts.h"
+#include "store/engine/TableFamily.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// A record as this program writes it: a name of acceptable characters
+// followed only by padding, a central unit code 0..63 and a known central
+// unit type (when the language file gives the type texts).
+bool isSound(const BlockRecord &record)
+{
+    const QByteArray nameField = record.nameField();
+    const qsizetype end = nameField.indexOf(BlockRecord::kPad);
+    if (end >= 0 && nameField.mid(end) != QByteArray(nameField.size() - end, BlockRecord::kPad))
+        return false;
+    if (!SafeName::hasSafeCharacters(record.name()))
+        return false;
+    if (record.code() < 0 || record.code() > 63)
+        return false;
+    return !StoreTexts::blockTypesKnown() || StoreTexts::blockTypeOf(record.text(BlockRecord::TypeText)) != 0;
+}
+
+} // namespace
+
 InstallationFile::InstallationFile(const QString &folder, const QString &installation)
     : m_folder(folder), m_installation(installation), m_path(pathOf(folder, installation))
 {
+    // An installation file spelt "N.AXO" is the file of installation N too.
+    if (!QFileInfo::exists(m_path)) {
+        const QString found = TableFiles::resolve(QFileInfo(m_path).path(), QFileInfo(m_path).fileName());
+        if (QFileInfo::exists(found))
+            m_path = found;
+    }
 }
 
 QString InstallationFile::pathOf(const QString &folder, const QString &installation)
@@ -34,6 +62,12 @@ QByteArray InstallationFile::readRaw() const
                                           QStringLiteral("The installation file is damaged (its size is not a whole "
                                                          "number of block records):"))
                          + QLatin1Char(' ') + m_path);
+    for (qsizetype at = 0; at < data.size(); at += BlockRecord::kSize)
+        if (!isSound(BlockRecord::fromBytes(data.mid(at, BlockRecord::kSize))))
+            throw StoreError(StoreTexts::text("STORE_AXO_RECORD_DAMAGED",
+                                              QStringLiteral("The installation file is damaged at block record number"))
+                             + QLatin1Char(' ') + QString::number(at / BlockRecord::kSize + 1) + QStringLiteral(": ")
+                             + m_path);
     return data;
 }
 

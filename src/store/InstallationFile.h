@@ -12,8 +12,10 @@
 //
 // Every change rewrites the whole file through AtomicFile, so a failure at
 // any point leaves either the old file or the new one, never a mix. A file
-// whose size is not a whole number of records is reported as damaged and
-// never rewritten.
+// whose size is not a whole number of records, or with a record this
+// program could not have written (a name of refused characters or not
+// padded, a code outside 0..63, an unknown central unit type), is reported
+// as damaged, with the record's number, and never rewritten.
 class InstallationFile {
 public:
     InstallationFile(const QString &folder, const QString &installation);
@@ -25,7 +27,7 @@ public:
     bool exists() const;
 
     // All records. Throws StoreError when the file is missing, unreadable or
-    // damaged (size not a multiple of 264).
+    // damaged.
     QList<BlockRecord> readBlocks() const;
 
     // The number of records as text; "0" when the file cannot be read.

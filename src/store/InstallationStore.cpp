@@ -2,9 +2,12 @@
 
 #include "platform/Paths.h"
 #include "store/AtomicFile.h"
+#include "store/FileClaims.h"
+#include "store/FolderOwners.h"
 #include "store/InstallationFile.h"
 #include "store/SafeName.h"
 #include "store/SharedTables.h"
+#include "store/StoreLock.h"
 #include "store/StoreTexts.h"
 #include "store/TableFamilies.h"
 #include "store/engine/EngineError.h"
@@ -15,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <optional>
 
 namespace InstallationStore {
 
@@ -58,9 +63,14 @@ QString readFileBytes(const QString &path, QByteArray *out)
 QString installationNameOf(const QString &path)
 {
     const QString fileName = QFileInfo(path).fileName();
-    if (fileName.size() >= 5 && fileName.at(fileName.size() - 4) == QLatin1Char('.'))
+    if (fileName.endsWith(QLatin1String(".axo"), Qt::CaseInsensitive))
         return fileName.left(fileName.size() - 4);
     return fileName;
+}
+
+QString installationFileOf(const QString &path)
+{
+    return InstallationFile::pathOf(Paths::withSlash(QFileInfo(path).absolutePath()), installationNameOf(path));
 }
 
 StoreOutcome createInstallation(const QString &folder, const QString &installation, Connection connection,
@@ -69,8 +79,17 @@ StoreOutcome createInstallation(const QString &folder, const QString &installati
     if (const QString problem = SafeName::checkInstallationName(installation); !problem.isEmpty())
         return StoreOutcome::refused(problem);
     const QString work = Paths::withSlash(folder);
+    if (const QString problem = SafeName::checkWorkFolder(work); !problem.isEmpty())
+        return StoreOutcome::refused(problem);
     if (!QDir().mkpath(work))
         throw StoreError(StoreTexts::text("STORE_FOLDER", QStringLiteral("Cannot create the folder")) + QLatin1Char(' ') + work);
+    const StoreLock lock(work);
+    // No file of another installation (or left by an interrupted operation)
+    // is ever replaced: every file the installation will have must be free.
+    FileClaims claims(work);
+    claims.claimInstallation(installation);
+    if (!claims.free())
+        return StoreOutcome::refused(claims.refusal());
 
     // Tables first: a missing template is reported before the installation
     // file exists, so no half-made installation can be opened.
@@ -100,9 +119,16 @@ StoreOutcome addBlock(const QString &folder, const QString &installation, const 
     if (block.code < 0 || block.code > 63)
         return StoreOutcome::refused(codeMessage());
     const QString work = Paths::withSlash(folder);
+    if (const QString problem = SafeName::checkWorkFolder(work); !problem.isEmpty())
+        return StoreOutcome::refused(problem);
+    const StoreLock lock(work);
     const InstallationFile axo(work, installation);
     if (axo.blockExists(block.name))
         return StoreOutcome::refused(existsMessage(block.name));
+    FileClaims claims(work);
+    claims.claimBlock(installation, block.name);
+    if (!claims.free())
+        return StoreOutcome::refused(claims.refusal());
     const int type = block.type >= 1 && block.type <= 3 ? block.type : 1;
     const QString prefix = TableFamilies::blockPrefix(installation, block.name);
     const QString system = Paths::systemDir();
@@ -137,24 +163,6 @@ StoreOutcome addBlock(const QString &folder, const QString &installation, const 
 }
 
 namespace {
-QString checkBlock(const QString &work, const QString &installation, const QString &block);
-}
-
-StoreOutcome deleteBlock(const QString &folder, const QString &installation, const QString &block)
-{
-    const QString work = Paths::withSlash(folder);
-    if (const QString problem = checkBlock(work, installation, block); !problem.isEmpty())
-        return StoreOutcome::refused(problem);
-    const InstallationFile axo(work, installation);
-    InstallationTree tree = loadTree(work, installation);
-    axo.removeBlock(block);
-    tree.removeBlock(block);
-    tree.write(work, installation);
-    TableFamilies::deleteBlockTables(work, TableFamilies::blockPrefix(installation, block));
-    return StoreOutcome::success();
-}
-
-namespace {
 
 // The block must be in the installation file (exact name) before its tables
 // are touched.
@@ -166,6 +174,57 @@ QString checkBlock(const QString &work, const QString &installation, const QStri
         return StoreTexts::text("STORE_BLOCK_NOT_FOUND", QStringLiteral("Block not found:")) + QLatin1Char(' ') + block;
     return QString();
 }
+
+// True when the tree files list the block: a delete stopped after the
+// installation file was rewritten leaves it there.
+bool treeFilesList(const QString &work, const QString &installation, const QString &block)
+{
+    try {
+        return InstallationTree::read(work, installation).block(block) != nullptr;
+    } catch (const StoreError &) {
+        return false;
+    }
+}
+
+// The tables of the block that another block of the folder names too (or
+// that may belong to an installation whose file cannot be read): deleting
+// the block leaves them.
+QSet<QString> namedElsewhere(const QString &work, const QString &prefix)
+{
+    const FolderOwners owners(work);
+    QSet<QString> keep;
+    for (const QString &stem : TableFamilies::blockStems(prefix))
+        if (owners.owns(stem) || !owners.unreadableOwnerOf(stem).isEmpty())
+            keep.insert(stem.toLower());
+    return keep;
+}
+
+} // namespace
+
+StoreOutcome deleteBlock(const QString &folder, const QString &installation, const QString &block)
+{
+    const QString work = Paths::withSlash(folder);
+    const StoreLock lock(work);
+    const InstallationFile axo(work, installation);
+    QString problem = checkBlock(work, installation, block);
+    // A delete that was stopped part way is finished: the record is gone,
+    // the tree files still show the block.
+    const bool recorded = problem.isEmpty();
+    if (!recorded && SafeName::hasSafeCharacters(block) && axo.exists() && treeFilesList(work, installation, block))
+        problem.clear();
+    if (!problem.isEmpty())
+        return StoreOutcome::refused(problem);
+    InstallationTree tree = loadTree(work, installation);
+    if (recorded)
+        axo.removeBlock(block);
+    tree.removeBlock(block);
+    tree.write(work, installation);
+    const QString prefix = TableFamilies::blockPrefix(installation, block);
+    TableFamilies::deleteBlockTables(work, prefix, namedElsewhere(work, prefix));
+    return StoreOutcome::success();
+}
+
+namespace {
 
 QString componentWord(const Components::Component &c)
 {
@@ -206,6 +265,7 @@ ComponentRequest componentRequest(const QString &folder, const QString &installa
 StoreOutcome addComponent(const QString &folder, const QString &installation, const QString &block,
                           const QString &item)
 {
+    const StoreLock lock(Paths::withSlash(folder));
     const ComponentRequest request = componentRequest(folder, installation, block, item);
     if (!request.refusal.isEmpty())
         return StoreOutcome::refused(request.refusal);
@@ -224,6 +284,7 @@ StoreOutcome addComponent(const QString &folder, const QString &installation, co
 StoreOutcome removeComponent(const QString &folder, const QString &installation, const QString &block,
                              const QString &item)
 {
+    const StoreLock lock(Paths::withSlash(folder));
     const ComponentRequest request = componentRequest(folder, installation, block, item);
     if (!request.refusal.isEmpty())
         return StoreOutcome::refused(request.refusal);
@@ -242,50 +303,85 @@ StoreOutcome removeComponent(const QString &folder, const QString &installation,
     return StoreOutcome::success();
 }
 
+namespace {
+
+// The canonical form of a folder for ordering locks; empty when it does not exist.
+QString canonicalFolder(const QString &folder) { return QFileInfo(folder).canonicalFilePath(); }
+
+} // namespace
+
 StoreOutcome copyInstallation(const QString &folder, const QString &installation, const QString &targetPath)
 {
     const QString work = Paths::withSlash(folder);
-    const QFileInfo target(targetPath);
-    if (target.exists())
-        return StoreOutcome::refused(StoreTexts::text("F_Princ_MENSA07"));
     const QString targetName = installationNameOf(targetPath);
     if (const QString problem = SafeName::checkInstallationName(targetName); !problem.isEmpty())
         return StoreOutcome::refused(problem);
-    const QString targetFolder = Paths::withSlash(target.absolutePath());
-    if (!QDir().mkpath(targetFolder))
-        throw StoreError(StoreTexts::text("STORE_FOLDER", QStringLiteral("Cannot create the folder")) + QLatin1Char(' ')
-                         + targetFolder);
+    const QString targetFolder = Paths::withSlash(QFileInfo(targetPath).absolutePath());
+    if (const QString problem = SafeName::checkWorkFolder(targetFolder); !problem.isEmpty())
+        return StoreOutcome::refused(problem);
+    // Both folders are locked, always in the same order.
+    std::optional<StoreLock> firstLock, secondLock;
+    const QString a = canonicalFolder(work), b = canonicalFolder(targetFolder);
+    firstLock.emplace(b.isEmpty() || a <= b ? work : targetFolder);
+    if (!b.isEmpty() && a != b)
+        secondLock.emplace(a < b ? targetFolder : work);
+
     const InstallationFile source(work, installation);
+    const QList<BlockRecord> blocks = source.readBlocks();
     QByteArray axoBytes;
     if (const QString why = readFileBytes(source.path(), &axoBytes); !why.isEmpty())
         throw StoreError(StoreTexts::text("STORE_AXO_UNREADABLE", QStringLiteral("Cannot read the installation file"))
                          + QLatin1Char(' ') + source.path() + QStringLiteral(": ") + why);
-    const QList<BlockRecord> blocks = source.readBlocks();
 
     // Only the installation's own files are copied: its installation-wide
     // tables and the tables of its blocks (not files of another installation
-    // whose name merely begins with N).
-    QStringList stems;
-    for (const TableFamilies::Family &f : TableFamilies::installationTables())
-        stems << f.suffix;
-    for (const BlockRecord &record : blocks)
-        for (const TableFamilies::Family &f : TableFamilies::blockTables())
-            if (!stems.contains(QLatin1Char('_') + record.name() + f.suffix))
-                stems << QLatin1Char('_') + record.name() + f.suffix;
-    for (const QString &rest : stems) {
-        if (TableFamily::members(work, installation + rest).isEmpty())
-            continue;
-        try {
-            TableFamily::copy(work, installation + rest, targetFolder, targetName + rest);
-        } catch (const EngineError &e) {
-            throw StoreError(e.text());
-        }
+    // whose name merely begins with N). Every one must be there, and every
+    // file of the copy must be free, before anything is written.
+    QStringList stems = TableFamilies::installationStems(installation);
+    FileClaims claims(targetFolder);
+    claims.claimInstallation(targetName);
+    for (const BlockRecord &record : blocks) {
+        for (const QString &stem : TableFamilies::blockStems(TableFamilies::blockPrefix(installation, record.name())))
+            if (!stems.contains(stem, Qt::CaseInsensitive))
+                stems << stem;
+        claims.claimBlock(targetName, record.name());
     }
-    InstallationTree tree = loadTree(work, installation);
-    tree.write(targetFolder, targetName);
-    // The installation file last: the copy is an installation only once it is whole.
-    AtomicFile::write(InstallationFile::pathOf(targetFolder, targetName), axoBytes);
-    return StoreOutcome::success();
+    const QStringList missing = TableFamilies::missingTables(work, stems);
+    if (!missing.isEmpty())
+        return StoreOutcome::refused(TableFamilies::missingMessage(missing));
+    if (!claims.free())
+        return StoreOutcome::refused(claims.refusal());
+    if (!QDir().mkpath(targetFolder))
+        throw StoreError(StoreTexts::text("STORE_FOLDER", QStringLiteral("Cannot create the folder")) + QLatin1Char(' ')
+                         + targetFolder);
+
+    const QString targetFile = InstallationFile::pathOf(targetFolder, targetName);
+    QStringList written;
+    try {
+        for (const QString &stem : stems) {
+            try {
+                written << TableFamily::copy(work, stem, targetFolder, targetName + stem.mid(installation.size()));
+            } catch (const EngineError &e) {
+                throw StoreError(e.text());
+            }
+        }
+        InstallationTree tree = loadTree(work, installation);
+        tree.write(targetFolder, targetName);
+        written << InstallationTree::treePath(targetFolder, targetName)
+                << InstallationTree::vocabularyPath(targetFolder, targetName);
+        // The installation file last: the copy is an installation only once it is whole.
+        AtomicFile::write(targetFile, axoBytes);
+        written << targetFile;
+    } catch (...) {
+        // Every file written was free before: a copy that fails leaves none.
+        for (const QString &path : std::as_const(written))
+            QFile::remove(path);
+        throw;
+    }
+    return StoreOutcome::done(StoreTexts::text("STORE_COPY_DONE", QStringLiteral("Installation copied to"))
+                              + QLatin1Char(' ') + targetFile + QStringLiteral(" (") + QString::number(written.size())
+                              + QLatin1Char(' ') + StoreTexts::text("STORE_COPY_FILES", QStringLiteral("files"))
+                              + QLatin1Char(')'));
 }
 
 StoreOutcome loadBlocks(const QString &folder, const QString &installation, const QString &sourcePath,
@@ -295,12 +391,15 @@ StoreOutcome loadBlocks(const QString &folder, const QString &installation, cons
     const QFileInfo sourceInfo(sourcePath);
     const QString sourceFolder = Paths::withSlash(sourceInfo.absolutePath());
     const QString sourceName = installationNameOf(sourcePath);
+    const StoreLock lock(work);
     const InstallationFile source(sourceFolder, sourceName);
     const InstallationFile target(work, installation);
     const QList<BlockRecord> sourceBlocks = source.readBlocks();
 
-    // Every new name is checked before anything is written.
+    // Every new name, and every file the blocks will have, is checked before
+    // anything is written.
     QStringList newNames;
+    FileClaims claims(work);
     for (const LoadChoice &choice : choices) {
         if (const QString problem = SafeName::checkBlockName(choice.newName); !problem.isEmpty())
             return StoreOutcome::refused(problem);
@@ -312,7 +411,10 @@ StoreOutcome loadBlocks(const QString &folder, const QString &installation, cons
             if (other.compare(choice.newName, Qt::CaseInsensitive) == 0)
                 return StoreOutcome::refused(existsMessage(choice.newName));
         newNames << choice.newName;
+        claims.claimBlock(installation, choice.newName);
     }
+    if (!claims.free())
+        return StoreOutcome::refused(claims.refusal());
 
     InstallationTree tree = loadTree(work, installation);
     // Whatever happens part way, the tree files end up listing the blocks
@@ -331,12 +433,13 @@ StoreOutcome loadBlocks(const QString &folder, const QString &installation, cons
                                              + QLatin1Char(' ') + choice.sourceName);
             }
             const QString toPrefix = TableFamilies::blockPrefix(installation, choice.newName);
-            TableFamilies::copyBlockTables(sourceFolder, TableFamilies::blockPrefix(sourceName, choice.sourceName),
-                                           work, toPrefix);
             BlockRecord record = *found;
             record.setName(choice.newName);
             record.setCode(choice.newCode);
+            // The block's files were free: a block that fails part way leaves none.
             try {
+                TableFamilies::copyBlockTables(sourceFolder, TableFamilies::blockPrefix(sourceName, choice.sourceName),
+                                               work, toPrefix);
                 target.append(record);
             } catch (...) {
                 try {
@@ -385,6 +488,7 @@ StoreOutcome saveBlockValues(const QString &folder, const QString &installation,
                                                       QStringLiteral("The block name cannot be changed.")));
     if (rebuilt.code() < 0 || rebuilt.code() > 63)
         return StoreOutcome::refused(codeMessage());
+    const StoreLock lock(Paths::withSlash(folder));
     InstallationFile(Paths::withSlash(folder), installation).saveBlockValues(current, rebuilt);
     return StoreOutcome::success();
 }

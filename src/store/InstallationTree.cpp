@@ -172,7 +172,7 @@ TreeNode InstallationTree::componentNode(const QString &item)
     return node;
 }
 
-void InstallationTree::addBlock(const QString &name, const Components::Flags &flags)
+TreeNode InstallationTree::blockNode(const QString &name, const Components::Flags &flags)
 {
     TreeNode node(name);
     for (const char *item : Components::kTreeOrder) {
@@ -180,7 +180,12 @@ void InstallationTree::addBlock(const QString &name, const Components::Flags &fl
         if (flags[size_t(c->orden)])
             node.children.append(componentNode(QLatin1String(item)));
     }
-    m_root.children.append(node);
+    return node;
+}
+
+void InstallationTree::addBlock(const QString &name, const Components::Flags &flags)
+{
+    m_root.children.append(blockNode(name, flags));
 }
 
 bool InstallationTree::removeBlock(const QString &name)

@@ -75,6 +75,9 @@ public:
 
     // The node of a component with its sub-items (vocabulary keys).
     static TreeNode componentNode(const QString &item);
+    // A block's node with the nodes of the components set in `flags`, in the
+    // new-block order.
+    static TreeNode blockNode(const QString &name, const Components::Flags &flags);
 
 private:
     TreeNode m_root;

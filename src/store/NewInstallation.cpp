@@ -2,10 +2,12 @@
 
 #include "frame/Settings.h"
 #include "platform/Paths.h"
+#include "store/FileClaims.h"
 #include "store/InstallationFile.h"
 #include "store/SafeName.h"
 #include "store/SharedTables.h"
 #include "store/StoreTexts.h"
+#include "store/StoreLock.h"
 #include "store/TableFamilies.h"
 #include "store/engine/EngineError.h"
 
@@ -14,19 +16,24 @@
 
 namespace NewInstallation {
 
-PathCheck checkNewPath(const QString &path)
+PathVerdict checkNewPath(const QString &path)
 {
-    const QFileInfo info(path);
-    // The folder as shown (ending in '/') plus the file name: the whole path.
+    const QString file = InstallationStore::installationFileOf(path);
+    const QFileInfo info(file);
     const QString folder = Paths::withSlash(info.absolutePath());
-    if (folder.size() + info.fileName().size() > kMaxPathLength)
-        return PathCheck::TooLong;
-    return checkClonePath(path);
-}
-
-PathCheck checkClonePath(const QString &path)
-{
-    return QFileInfo::exists(path) ? PathCheck::Exists : PathCheck::Ok;
+    const QString name = InstallationStore::installationNameOf(file);
+    if (name.size() > SafeName::kInstallationNameMax)
+        return {PathCheck::TooLong,
+                StoreTexts::text("F_New_Inst2_MENSA01") + QLatin1Char('\r') + StoreTexts::text("F_New_Inst2_MENSA02")};
+    if (const QString problem = SafeName::checkInstallationName(name); !problem.isEmpty())
+        return {PathCheck::BadName, problem};
+    if (const QString problem = SafeName::checkWorkFolder(folder); !problem.isEmpty())
+        return {PathCheck::BadFolder, problem};
+    FileClaims claims(folder);
+    claims.claimInstallation(name);
+    if (!claims.free())
+        return {PathCheck::Exists, StoreTexts::text("F_New_Inst2_MENSA00")};
+    return {};
 }
 
 QStringList portEntries(const Settings &settings)
@@ -108,19 +115,38 @@ QString checkCloneList(const QList<CloneBlock> &blocks)
 
 StoreOutcome create(const Plan &plan)
 {
-    const QFileInfo info(plan.path);
-    const QString folder = Paths::withSlash(info.absolutePath());
-    const QString name = InstallationStore::installationNameOf(plan.path);
-    // Chosen earlier, the file may have appeared since: never replace one.
-    if (info.exists())
-        return StoreOutcome::refused(StoreTexts::text("F_New_Inst2_MENSA00"));
-    if (!plan.sourcePath.isEmpty())
+    const QString file = InstallationStore::installationFileOf(plan.path);
+    const QString folder = Paths::withSlash(QFileInfo(file).absolutePath());
+    const QString name = InstallationStore::installationNameOf(file);
+    const bool clone = !plan.sourcePath.isEmpty() && !plan.blocks.isEmpty();
+    if (clone)
         if (const QString problem = checkCloneList(plan.blocks); !problem.isEmpty())
             return StoreOutcome::refused(problem);
+    // Chosen earlier, a file may have appeared since: the installation and
+    // the tables of its blocks must all be free before anything is written.
+    const StoreLock lock(folder);
+    FileClaims claims(folder);
+    claims.claimInstallation(name);
+    if (clone)
+        for (const CloneBlock &block : plan.blocks)
+            claims.claimBlock(name, block.newName);
+    if (!claims.free())
+        return StoreOutcome::refused(claims.refusal());
+    // The tables of the blocks to copy must all be there too.
+    if (clone) {
+        const QString sourceFolder = Paths::withSlash(QFileInfo(plan.sourcePath).absolutePath());
+        const QString sourceName = InstallationStore::installationNameOf(plan.sourcePath);
+        QStringList stems;
+        for (const CloneBlock &block : plan.blocks)
+            stems << TableFamilies::blockStems(TableFamilies::blockPrefix(sourceName, block.name));
+        const QStringList missing = TableFamilies::missingTables(sourceFolder, stems);
+        if (!missing.isEmpty())
+            return StoreOutcome::refused(TableFamilies::missingMessage(missing));
+    }
     StoreOutcome outcome = InstallationStore::createInstallation(
         folder, name, plan.connection, plan.connection == InstallationStore::Connection::Modem ? plan.phone : QString(),
         plan.port);
-    if (!outcome || plan.sourcePath.isEmpty() || plan.blocks.isEmpty())
+    if (!outcome || !clone)
         return outcome;
     QList<InstallationStore::LoadChoice> choices;
     for (const CloneBlock &block : plan.blocks)

@@ -15,17 +15,19 @@ class Settings;
 // clone, and the creation itself on Confirm.
 namespace NewInstallation {
 
-// The longest installation path (folder and file name) the wizard accepts:
-// the program keeps the path in fixed-width fields.
-inline constexpr int kMaxPathLength = 42;
+enum class PathCheck { Ok, TooLong, Exists, BadName, BadFolder };
+struct PathVerdict {
+    PathCheck check = PathCheck::Ok;
+    QString message; // what the wizard shows when the path is refused
+    explicit operator bool() const { return check == PathCheck::Ok; }
+};
 
-enum class PathCheck { Ok, TooLong, Exists };
-
-// The new installation's path chosen on the new-installation page: too long
-// (more than 42 characters in all) or an existing file is refused.
-PathCheck checkNewPath(const QString &path);
-// The same on the clone page, where only an existing file is refused.
-PathCheck checkClonePath(const QString &path);
+// The new installation's path chosen on either page (already made an
+// installation file path by InstallationStore::installationFileOf): a file
+// name of more than 23 characters, an unsafe name, a folder that does not
+// fit the block records, or a file of the new installation that exists
+// already is refused.
+PathVerdict checkNewPath(const QString &path);
 
 // The port entries: for each port marked "Include" (without regard to case),
 // "COM" + number + " " + its description, in port order.
@@ -56,7 +58,7 @@ QString codeText(int code);
 
 // What Confirm creates.
 struct Plan {
-    QString path;                    // the new installation file (folder + N + ".axo")
+    QString path;                    // the new installation file (folder + N + ".axo", or a name it is made from)
     InstallationStore::Connection connection = InstallationStore::Connection::Local;
     QString phone;
     QString port;                    // "COM3", or empty
@@ -72,8 +74,9 @@ QString checkCloneList(const QList<CloneBlock> &blocks);
 // Creates the installation of the plan: the installation file, tree files
 // and installation-wide tables, then, for a clone, the listed blocks (their
 // records under the new names and codes and their table families). The clone
-// list is checked before anything is written. File and table failures are
-// thrown (StoreError, EngineError).
+// list, and every file the new installation and its blocks will have, are
+// checked before anything is written. File and table failures are thrown
+// (StoreError, EngineError).
 StoreOutcome create(const Plan &plan);
 
 } // namespace NewInstallation

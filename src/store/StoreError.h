@@ -19,13 +19,16 @@ private:
     QString m_text;
 };
 
-// The answer of a store operation that may be refused: ok, or refused with the
-// message the window shows. Nothing is shown by the store itself.
+// The answer of a store operation that may be refused: ok (with a short
+// confirmation for operations that would otherwise finish in silence), or
+// refused with the message the window shows. Nothing is shown by the store
+// itself.
 struct StoreOutcome {
     bool ok = true;
     QString message;
 
     static StoreOutcome success() { return {}; }
+    static StoreOutcome done(const QString &confirmation) { return {true, confirmation}; }
     static StoreOutcome refused(const QString &text) { return {false, text}; }
     explicit operator bool() const { return ok; }
 };

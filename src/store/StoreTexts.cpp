@@ -39,4 +39,9 @@ int blockTypeOf(const QString &storedText)
     return 0;
 }
 
+bool blockTypesKnown()
+{
+    return blockTypeText(1) != Lang::missing();
+}
+
 } // namespace StoreTexts

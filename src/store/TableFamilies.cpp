@@ -1,5 +1,6 @@
 #include "store/TableFamilies.h"
 
+#include "store/FolderIndex.h"
 #include "store/StoreError.h"
 #include "store/StoreTexts.h"
 #include "store/engine/EngineError.h"
@@ -77,6 +78,39 @@ QString blockPrefix(const QString &installation, const QString &block)
     return installation + QLatin1Char('_') + block;
 }
 
+QStringList blockStems(const QString &prefix)
+{
+    QStringList stems;
+    for (const Family &f : blockTables())
+        if (!stems.contains(prefix + f.suffix, Qt::CaseInsensitive))
+            stems << prefix + f.suffix;
+    return stems;
+}
+
+QStringList installationStems(const QString &installation)
+{
+    QStringList stems;
+    for (const Family &f : installationTables())
+        stems << installation + f.suffix;
+    return stems;
+}
+
+QStringList missingTables(const QString &folder, const QStringList &stems)
+{
+    const FolderIndex index(folder);
+    QStringList missing;
+    for (const QString &stem : stems)
+        if (index.file(stem + QStringLiteral(".db")).isEmpty())
+            missing << folder + stem + QStringLiteral(".db");
+    return missing;
+}
+
+QString missingMessage(const QStringList &missing)
+{
+    return StoreTexts::text("STORE_TABLE_MISSING", QStringLiteral("A table is missing:")) + QLatin1Char(' ')
+           + missing.join(QStringLiteral(", "));
+}
+
 QString tableName(const QString &folder, const QString &prefix, const QString &suffix)
 {
     return folder + prefix + suffix;
@@ -138,14 +172,11 @@ void createBlockTables(const QString &workFolder, const QString &prefix, const Q
         progress(100);
 }
 
-void deleteBlockTables(const QString &workFolder, const QString &prefix)
+void deleteBlockTables(const QString &workFolder, const QString &prefix, const QSet<QString> &keep)
 {
-    QSet<QString> done;
-    for (const Family &f : blockTables()) {
-        const QString stem = prefix + f.suffix;
-        if (done.contains(stem.toLower()))
+    for (const QString &stem : blockStems(prefix)) {
+        if (keep.contains(stem.toLower()))
             continue;
-        done.insert(stem.toLower());
         try {
             TableFamily::remove(workFolder, stem);
         } catch (const EngineError &e) {
@@ -157,21 +188,11 @@ void deleteBlockTables(const QString &workFolder, const QString &prefix)
 void copyBlockTables(const QString &fromFolder, const QString &fromPrefix, const QString &toFolder,
                      const QString &toPrefix)
 {
-    QStringList missing;
-    for (const Family &f : blockTables())
-        if (TableFamily::members(fromFolder, fromPrefix + f.suffix).isEmpty() && !missing.contains(fromPrefix + f.suffix))
-            missing << fromPrefix + f.suffix;
+    const QStringList missing = missingTables(fromFolder, blockStems(fromPrefix));
     if (!missing.isEmpty())
-        throw StoreError(StoreTexts::text("STORE_BLOCK_TABLES_MISSING", QStringLiteral("Block tables missing in"))
-                         + QLatin1Char(' ') + fromFolder + QStringLiteral(": ") + missing.join(QStringLiteral(", ")));
-    QSet<QString> done;
-    for (const Family &f : blockTables()) {
-        const QString target = toPrefix + f.suffix;
-        if (done.contains(target.toLower()))
-            continue;
-        done.insert(target.toLower());
-        copyFamily(fromFolder, fromPrefix + f.suffix, toFolder, target);
-    }
+        throw StoreError(missingMessage(missing));
+    for (const QString &stem : blockStems(fromPrefix))
+        copyFamily(fromFolder, stem, toFolder, toPrefix + stem.mid(fromPrefix.size()));
 }
 
 void createInstallationTables(const QString &workFolder, const QString &installation, const QString &systemFolder)

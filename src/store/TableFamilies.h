@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,15 @@ const QList<Family> &installationTables();
 
 // N + "_" + B.
 QString blockPrefix(const QString &installation, const QString &block);
+// The stems of a block's tables (prefix + suffix), each once, in creation order.
+QStringList blockStems(const QString &prefix);
+// The stems of installation N's installation-wide tables.
+QStringList installationStems(const QString &installation);
+// The tables of `stems` that have no data file (".db", without regard to
+// case) in the folder, as paths of that file.
+QStringList missingTables(const QString &folder, const QStringList &stems);
+// The refusal naming missing tables.
+QString missingMessage(const QStringList &missing);
 // folder + prefix + suffix (the block table name of the shared operations).
 QString tableName(const QString &folder, const QString &prefix, const QString &suffix);
 
@@ -42,12 +52,14 @@ void createBlockTables(const QString &workFolder, const QString &prefix, const Q
                        const std::function<void(const Family &)> &afterCopy = {},
                        const std::function<void(int)> &progress = {});
 
-// Deletes every file of every block table of the prefix; missing files are skipped.
-void deleteBlockTables(const QString &workFolder, const QString &prefix);
+// Deletes every file of every block table of the prefix; missing files are
+// skipped, and so are the tables whose stems (lower case) are in `keep`
+// (tables that another block names too).
+void deleteBlockTables(const QString &workFolder, const QString &prefix, const QSet<QString> &keep = {});
 
 // Copies every block table from one prefix to another (loading a block from
-// another installation). A missing source table is reported (StoreError)
-// before anything is copied.
+// another installation). A missing source table (no data file) is reported
+// (StoreError) before anything is copied.
 void copyBlockTables(const QString &fromFolder, const QString &fromPrefix, const QString &toFolder,
                      const QString &toPrefix);
 

@@ -6,6 +6,7 @@
 #include "store/engine/EngineError.h"
 #include "store/engine/Query.h"
 #include "store/engine/Table.h"
+#include "transfer/SendKinds.h"
 
 #include <QHash>
 
@@ -321,15 +322,15 @@ Outcome compileHolidays(const QString &folder, const QString &prefix, const Prog
 {
     QList<Row> days, periods;
     try {
-        days = readAll(folder, table(prefix, QStringLiteral("_Hday")));
-        periods = readAll(folder, table(prefix, QStringLiteral("_Hper")));
+        days = readAll(folder, table(prefix, SendKinds::compile(Kind::Holidays).installation.at(0)));
+        periods = readAll(folder, table(prefix, SendKinds::compile(Kind::Holidays).installation.at(1)));
     } catch (const EngineError &e) {
         return Outcome{false, 0, e.text()};
     }
     if (progress.started)
         progress.started(int(days.size() + periods.size()));
     int done = 0;
-    Outcome first = inTransaction(folder, table(prefix, QStringLiteral("_AXOHL1")), [&](Table &image) {
+    Outcome first = inTransaction(folder, table(prefix, SendKinds::compile(Kind::Holidays).image.at(0)), [&](Table &image) {
         int index = 0;
         int rows = 0;
         for (image.first(); !image.eof(); image.next(), ++rows) {
@@ -351,7 +352,7 @@ Outcome compileHolidays(const QString &folder, const QString &prefix, const Prog
     });
     if (!first.ok)
         return first;
-    Outcome second = inTransaction(folder, table(prefix, QStringLiteral("_AXOHL2")), [&](Table &image) {
+    Outcome second = inTransaction(folder, table(prefix, SendKinds::compile(Kind::Holidays).image.at(1)), [&](Table &image) {
         int index = 0;
         int rows = 0;
         for (image.first(); !image.eof(); image.next(), ++rows) {
@@ -389,11 +390,11 @@ Outcome compileUsers(const QString &folder, const QString &prefix, const Progres
 {
     QList<Row> users;
     try {
-        users = readAll(folder, table(prefix, QStringLiteral("_Users")));
+        users = readAll(folder, table(prefix, sourceSuffix(Kind::Users)));
     } catch (const EngineError &e) {
         return Outcome{false, 0, e.text()};
     }
-    return inTransaction(folder, table(prefix, QStringLiteral("_AXOUSR")), [&](Table &image) {
+    return inTransaction(folder, table(prefix, imageSuffix(Kind::Users)), [&](Table &image) {
         if (progress.started)
             progress.started(int(users.size()));
         image.emptyTable();
@@ -457,68 +458,20 @@ bool isApartmentKind(const QString &deviceKind) { return wordMatches(deviceKind,
 
 const QList<Kind> &allKinds()
 {
-    static const QList<Kind> kinds{Kind::Profiles, Kind::Areas, Kind::Timetables, Kind::LiftCodes,
-                                   Kind::LiftLicences, Kind::AccessPoints, Kind::Zones, Kind::Sensors,
-                                   Kind::RelayGroups, Kind::Scheduler, Kind::Holidays, Kind::Users};
+    static const QList<Kind> kinds = [] {
+        QList<Kind> list;
+        for (const SendKinds::Compiled &c : SendKinds::compiles())
+            list << c.kind;
+        return list;
+    }();
     return kinds;
 }
 
-QString kindName(Kind kind)
-{
-    switch (kind) {
-    case Kind::Profiles: return QStringLiteral("profiles");
-    case Kind::Areas: return QStringLiteral("areas");
-    case Kind::Timetables: return QStringLiteral("timetables");
-    case Kind::LiftCodes: return QStringLiteral("lift codes");
-    case Kind::LiftLicences: return QStringLiteral("lift licences");
-    case Kind::AccessPoints: return QStringLiteral("access points");
-    case Kind::Zones: return QStringLiteral("zones");
-    case Kind::Sensors: return QStringLiteral("sensors");
-    case Kind::RelayGroups: return QStringLiteral("relay groups");
-    case Kind::Scheduler: return QStringLiteral("scheduler");
-    case Kind::Holidays: return QStringLiteral("holidays");
-    case Kind::Users: return QStringLiteral("users");
-    }
-    return QString();
-}
+QString kindName(Kind kind) { return SendKinds::compile(kind).name; }
 
-QString imageSuffix(Kind kind)
-{
-    switch (kind) {
-    case Kind::Profiles: return QStringLiteral("_AXOPRO");
-    case Kind::Areas: return QStringLiteral("_AXOARE");
-    case Kind::Timetables: return QStringLiteral("_AXOTIM");
-    case Kind::LiftCodes: return QStringLiteral("_AXOCOD");
-    case Kind::LiftLicences: return QStringLiteral("_AXOLIC");
-    case Kind::AccessPoints: return QStringLiteral("_AXOACC");
-    case Kind::Zones: return QStringLiteral("_AXOZON");
-    case Kind::Sensors: return QStringLiteral("_AXOSEN");
-    case Kind::RelayGroups: return QStringLiteral("_AXOREL");
-    case Kind::Scheduler: return QStringLiteral("_AXOSCH");
-    case Kind::Holidays: return QStringLiteral("_AXOHL1");
-    case Kind::Users: return QStringLiteral("_AXOUSR");
-    }
-    return QString();
-}
+QString imageSuffix(Kind kind) { return SendKinds::compile(kind).image.constFirst(); }
 
-QString sourceSuffix(Kind kind)
-{
-    switch (kind) {
-    case Kind::Profiles: return QStringLiteral("_Profiles");
-    case Kind::Areas: return QStringLiteral("_Group_Zones");
-    case Kind::Timetables: return QStringLiteral("_Timetables");
-    case Kind::LiftCodes: return QStringLiteral("_Lift_Codes");
-    case Kind::LiftLicences: return QStringLiteral("_License");
-    case Kind::AccessPoints: return QStringLiteral("_Access");
-    case Kind::Zones: return QStringLiteral("_Zones");
-    case Kind::Sensors: return QStringLiteral("_Sensor");
-    case Kind::RelayGroups: return QStringLiteral("_Rele");
-    case Kind::Scheduler: return QStringLiteral("_Scheduler");
-    case Kind::Holidays: return QStringLiteral("_Hday");
-    case Kind::Users: return QStringLiteral("_Users");
-    }
-    return QString();
-}
+QString sourceSuffix(Kind kind) { return SendKinds::compile(kind).installation.constFirst(); }
 
 Outcome run(Kind kind, const QString &folder, const QString &prefix, const Progress &progress)
 {
@@ -543,7 +496,7 @@ Outcome run(Kind kind, const QString &folder, const QString &prefix, const Progr
         try {
             Query q(folder);
             q.setSql(QStringLiteral("Select N_ZONA, ACCESO, E_S_D from \"%1\" Order by N_ZONA, ACCESO")
-                         .arg(table(prefix, QStringLiteral("_Zones_aux"))));
+                         .arg(table(prefix, SendKinds::compile(Kind::Zones).installation.at(1))));
             q.open();
             for (; !q.eof(); q.next()) {
                 const QString d = q.text(QStringLiteral("E_S_D")).trimmed().toUpper();
@@ -594,20 +547,20 @@ ImageRow PREPARA_PARA_AXOUSR(const QString &folder, const QString &prefix, const
     if (user.profile.trimmed().isEmpty()) {
         row.set(QStringLiteral("LEVEL"), QStringLiteral("127"));
     } else {
-        const QVariant number = numberByDescription(QStringLiteral("_Profiles"), "NUMERO_PERFIL", user.profile);
+        const QVariant number = numberByDescription(sourceSuffix(Kind::Profiles), "NUMERO_PERFIL", user.profile);
         row.set(QStringLiteral("LEVEL"), zeroFilled(number, 3));
     }
     row.set(QStringLiteral("LIFT"), user.liftLicence.trimmed().isEmpty()
                                         ? QVariant()
-                                        : zeroFilled(numberByDescription(QStringLiteral("_License"), "NUMERO", user.liftLicence), 2));
+                                        : zeroFilled(numberByDescription(sourceSuffix(Kind::LiftLicences), "NUMERO", user.liftLicence), 2));
     row.set(QStringLiteral("UNLOCK"), user.unlock);
     row.set(QStringLiteral("SENSOR"), userDevice(textOf(user.device), user.deviceKind));
     row.set(QStringLiteral("USER"), zeroFilled(textOf(user.userNumber), 5));
     row.set(QStringLiteral("TIME"), QVariant());
     row.set(QStringLiteral("MEM_POS_RELATIVA"), QVariant());
 
-    Table image(folder, table(prefix, QStringLiteral("_AXOUSR")));
-    openImage(image, folder, table(prefix, QStringLiteral("_AXOUSR")));
+    Table image(folder, table(prefix, imageSuffix(Kind::Users)));
+    openImage(image, folder, table(prefix, imageSuffix(Kind::Users)));
     image.beginTransaction();
     try {
         image.emptyTable();

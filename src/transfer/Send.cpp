@@ -18,7 +18,6 @@
 #include <QHash>
 
 using MemoryMap::MemoryWrite;
-using SendKinds::Branch;
 
 QString userSortIndex(UserSort sort)
 {
@@ -42,34 +41,6 @@ QStringList SendResult::failedCaptions() const
 }
 
 namespace {
-
-// The configuration kinds the wizard writes, each with what it compiles
-// and where its records come from.
-enum ConfigKind { Profiles, Areas, Timetables, Lifts, AccessPoints, Zones, Phones, Messages, Sensors, RelayGroups, Scheduler, Holidays };
-
-struct ConfigKindInfo {
-    const char *key;
-    QList<Compile::Kind> compiles;
-};
-
-const ConfigKindInfo &info(int kind)
-{
-    static const QList<ConfigKindInfo> table{
-        {"PRO", {Compile::Kind::Profiles}},
-        {"ARE", {Compile::Kind::Areas}},
-        {"TIM", {Compile::Kind::Timetables}},
-        {"LIC", {Compile::Kind::LiftCodes, Compile::Kind::LiftLicences}},
-        {"ACC", {Compile::Kind::AccessPoints}},
-        {"ZON", {Compile::Kind::Zones}},
-        {"STAN_PHO", {}},
-        {"STAN_MES", {}},
-        {"SEN", {Compile::Kind::Sensors}},
-        {"REL", {Compile::Kind::RelayGroups}},
-        {"SCH", {Compile::Kind::Scheduler}},
-        {"HOL", {Compile::Kind::Holidays}},
-    };
-    return table[kind];
-}
 
 QString tableFile(const QString &prefix, const QString &suffix) { return prefix + suffix + QStringLiteral(".db"); }
 
@@ -101,38 +72,24 @@ struct Writes {
 // Every write of one configuration kind, from its image tables (or from
 // `_Phones` and `_Msgs`). Throws EncodeError for a refused row and
 // EngineError for a table that cannot be read.
-Writes buildWrites(int kind, const QString &folder, const QString &prefix)
+Writes buildWrites(const SendKinds::Kind &kind, const QString &folder, const QString &prefix)
 {
-    auto rows = [&](const char *suffix) { return readRows(folder, tableFile(prefix, QLatin1String(suffix))); };
+    auto rows = [&](const QString &suffix) { return readRows(folder, tableFile(prefix, suffix)); };
     Writes w;
-    switch (kind) {
-    case Profiles: w.writes = RecordEncoders::configurationWrites(RecordKind::Profile, rows("_AXOPRO")); break;
-    case Areas: w.writes = RecordEncoders::configurationWrites(RecordKind::Area, rows("_AXOARE")); break;
-    case Timetables: w.writes = RecordEncoders::configurationWrites(RecordKind::Timetable, rows("_AXOTIM")); break;
-    case Lifts: {
-        // Licences first, then the lift codes; the lift times follow the close.
-        w.writes = RecordEncoders::configurationWrites(RecordKind::LiftLicence, rows("_AXOLIC"));
-        w.writes << RecordEncoders::configurationWrites(RecordKind::LiftCode, rows("_AXOCOD"));
-        const QList<ImageRow> times = rows("_Lift_Time");
-        w.liftTimes = RecordEncoders::liftTimes(times.isEmpty() ? ImageRow() : times.first());
-        break;
-    }
-    case AccessPoints: w.writes = RecordEncoders::configurationWrites(RecordKind::AccessPoint, rows("_AXOACC")); break;
-    case Zones: w.writes = RecordEncoders::configurationWrites(RecordKind::Zone, rows("_AXOZON")); break;
-    case Phones: w.writes = RecordEncoders::configurationWrites(RecordKind::Phone, rows("_Phones")); break;
-    case Messages: w.writes = RecordEncoders::configurationWrites(RecordKind::Message, rows("_Msgs")); break;
-    case Sensors: w.writes = RecordEncoders::configurationWrites(RecordKind::Sensor, rows("_AXOSEN")); break;
-    case RelayGroups: w.writes = RecordEncoders::configurationWrites(RecordKind::RelayGroup, rows("_AXOREL")); break;
-    case Scheduler: w.writes = RecordEncoders::configurationWrites(RecordKind::Scheduler, rows("_AXOSCH")); break;
-    case Holidays:
-        w.writes = RecordEncoders::configurationWrites(RecordKind::HolidayDays, rows("_AXOHL1"));
-        w.writes << RecordEncoders::configurationWrites(RecordKind::HolidayPeriods, rows("_AXOHL2"));
-        break;
+    for (const SendKinds::Records &records : kind.writes) {
+        if (records.record == RecordKind::LiftTimes) {
+            const QList<ImageRow> times = rows(records.table);
+            w.liftTimes = RecordEncoders::liftTimes(times.isEmpty() ? ImageRow() : times.first());
+        } else {
+            w.writes << RecordEncoders::configurationWrites(records.record, rows(records.table));
+        }
     }
     return w;
 }
 
 QString hexAddress(int address) { return QString::number(address); }
+
+const QString kStoppedMessage = QStringLiteral("stopped by the operator");
 
 } // namespace
 
@@ -143,7 +100,7 @@ struct Sender::Run {
     bool fullSend = false;
     bool pageOpen = false;
     QList<int> inOpenPage; // results written in the open page 1, sent only when it closes well
-    bool holidaysWritten = false;
+    bool resetDue = false; // a kind whose "Reset now?" waits for its being written was written
 };
 
 Sender::Sender(CuCommands &commands) : m_commands(commands) {}
@@ -154,8 +111,8 @@ SendResult Sender::confirm(const SendRequest &request)
     run.request = request;
     run.prefix = request.installation + QLatin1Char('_') + request.block;
 
-    const QList<Branch> branches = SendKinds::branchesFor(request.kindCaption);
-    if (branches.isEmpty()) {
+    const QList<const SendKinds::SendKind *> sends = SendKinds::forCaption(request.kindCaption);
+    if (sends.isEmpty()) {
         run.result.connectionMessage = QStringLiteral("Nothing to send for \"%1\".").arg(request.kindCaption);
         return run.result;
     }
@@ -176,42 +133,30 @@ SendResult Sender::confirm(const SendRequest &request)
         return run.result;
     }
     run.result.connected = true;
-    for (Branch b : branches)
-        runBranch(run, b);
+    for (const SendKinds::SendKind *send : sends)
+        runSendKind(run, *send);
     bracket.close();
     return run.result;
 }
 
-void Sender::runBranch(Run &run, Branch branch)
+void Sender::runSendKind(Run &run, const SendKinds::SendKind &send)
 {
-    switch (branch) {
-    case Branch::ConfigurationWithUsers: fullConfiguration(run, true); break;
-    case Branch::Configuration: fullConfiguration(run, false); break;
-    case Branch::ZonesThenAccess:
-        sendConfigKind(run, QStringLiteral("ZON"), Zones);
-        sendConfigKind(run, QStringLiteral("ACC"), AccessPoints);
-        break;
-    case Branch::Profiles: sendConfigKind(run, QStringLiteral("PRO"), Profiles); break;
-    case Branch::Areas: sendConfigKind(run, QStringLiteral("ARE"), Areas); break;
-    case Branch::Timetables:
-        sendConfigKind(run, QStringLiteral("TIM"), Timetables);
-        askReset(run);
-        break;
-    case Branch::Lifts: sendConfigKind(run, QStringLiteral("LIC"), Lifts); break;
-    case Branch::AccessPoints: sendConfigKind(run, QStringLiteral("ACC"), AccessPoints); break;
-    case Branch::Holidays:
-        run.holidaysWritten = false;
-        sendConfigKind(run, QStringLiteral("HOL"), Holidays);
-        if (run.holidaysWritten)
+    if (send.configuration) {
+        fullConfiguration(run, send.users);
+        return;
+    }
+    for (const QString &key : send.kinds) {
+        const SendKinds::Kind *kind = SendKinds::find(key);
+        if (!kind)
+            continue;
+        if (kind->userList) {
+            sendUsers(run);
+            continue;
+        }
+        run.resetDue = false;
+        sendConfigKind(run, *kind);
+        if (kind->reset == SendKinds::Reset::Always || (kind->reset == SendKinds::Reset::WhenWritten && run.resetDue))
             askReset(run);
-        break;
-    case Branch::Zones: sendConfigKind(run, QStringLiteral("ZON"), Zones); break;
-    case Branch::Phones: sendConfigKind(run, QStringLiteral("STAN_PHO"), Phones); break;
-    case Branch::Messages: sendConfigKind(run, QStringLiteral("STAN_MES"), Messages); break;
-    case Branch::Sensors: sendConfigKind(run, QStringLiteral("SEN"), Sensors); break;
-    case Branch::RelayGroups: sendConfigKind(run, QStringLiteral("REL"), RelayGroups); break;
-    case Branch::Scheduler: sendConfigKind(run, QStringLiteral("SCH"), Scheduler); break;
-    case Branch::Users: sendUsers(run); break;
     }
 }
 
@@ -220,20 +165,26 @@ void Sender::fullConfiguration(Run &run, bool withUsers)
     if (withUsers)
         sendUsers(run);
     run.fullSend = true;
-    run.holidaysWritten = false;
-    static const QList<QPair<const char *, int>> order{
-        {"PRO", Profiles}, {"ARE", Areas}, {"TIM", Timetables}, {"LIC", Lifts}, {"ACC", AccessPoints},
-        {"ZON", Zones}, {"STAN_PHO", Phones}, {"STAN_MES", Messages}, {"SEN", Sensors},
-        {"REL", RelayGroups}, {"SCH", Scheduler}, {"HOL", Holidays}};
-    for (const auto &[key, kind] : order)
-        sendConfigKind(run, QLatin1String(key), kind);
+    run.resetDue = false;
+    for (const SendKinds::Kind *kind : SendKinds::configuration())
+        sendConfigKind(run, *kind);
     run.fullSend = false;
-    if (run.holidaysWritten)
+    if (run.resetDue)
         askReset(run);
+}
+
+bool Sender::stopRequested(Run &run) const
+{
+    if (!run.result.stopped && m_stopRequest && m_stopRequest())
+        run.result.stopped = true;
+    return run.result.stopped;
 }
 
 void Sender::askReset(Run &run)
 {
+    // A stopped send leaves the unit as it is: no restart is offered.
+    if (run.result.stopped)
+        return;
     run.result.resetAsked = true;
     if (!Dialogs::instance().confirm(Lang::text(QStringLiteral("F_Asist01_M1"), QStringLiteral("Reset now?"))))
         return;
@@ -242,14 +193,15 @@ void Sender::askReset(Run &run)
     run.result.resetSent = true;
 }
 
-void Sender::sendConfigKind(Run &run, const QString &key, int kind)
+void Sender::sendConfigKind(Run &run, const SendKinds::Kind &kind)
 {
     KindResult k;
-    k.key = key;
-    k.caption = Lang::word(key);
+    k.key = kind.key;
+    k.caption = Lang::word(kind.key);
     if (m_listener.kindStarted)
         m_listener.kindStarted(k.caption);
-    const bool closesPage = !run.fullSend || kind == Holidays;
+    // In a full send all kinds share page 1, which the last one closes.
+    const bool closesPage = !run.fullSend || &kind == SendKinds::configuration().constLast();
 
     auto finish = [&](bool sent, const QString &message) {
         k.sent = sent;
@@ -278,9 +230,17 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
         return closed;
     };
 
+    // Stopped: nothing more of the send is written; the page left open by
+    // the kinds before is closed so that what they wrote is kept.
+    if (stopRequested(run)) {
+        closePage();
+        finish(false, kStoppedMessage);
+        return;
+    }
+
     // Compile; a compile that fails sends nothing of the kind rather than
     // whatever an earlier compile left in the image table.
-    for (Compile::Kind c : info(kind).compiles) {
+    for (Compile::Kind c : kind.compiles) {
         Compile::Progress progress{m_listener.compileStarted, m_listener.compileStep};
         const Compile::Outcome o = Compile::run(c, run.request.folder, run.prefix, progress);
         if (m_listener.compileDone)
@@ -323,6 +283,11 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
     int unanswered = 0;
     int done = 0;
     for (const MemoryWrite &mw : std::as_const(w.writes)) {
+        if (stopRequested(run)) {
+            allWritten = false;
+            message = kStoppedMessage;
+            break;
+        }
         if (m_commands.Mem_Write(mw.address, mw.bytes)) {
             unanswered = 0;
         } else {
@@ -339,7 +304,7 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
     }
 
     bool closed = true;
-    if (closesPage) {
+    if (closesPage || run.result.stopped) {
         closed = closePage();
         if (!closed && message.isEmpty())
             message = QStringLiteral("configuration page 1 was not closed");
@@ -347,13 +312,13 @@ void Sender::sendConfigKind(Run &run, const QString &key, int kind)
         run.inOpenPage << int(run.result.kinds.size());
     }
 
-    if (kind == Lifts && !w.liftTimes.isEmpty()) {
+    if (!w.liftTimes.isEmpty() && !run.result.stopped) {
         // The set-lift-times request; the unit's answer carries nothing.
         m_commands.setParameter(MemoryMap::kSetLiftTimesParameter, w.liftTimes);
     }
     const bool sent = allWritten && closed;
-    if (kind == Holidays)
-        run.holidaysWritten = sent;
+    if (kind.reset == SendKinds::Reset::WhenWritten)
+        run.resetDue = sent;
     finish(sent, message);
 }
 
@@ -371,6 +336,10 @@ void Sender::sendUsers(Run &run)
         if (m_listener.writeDone)
             m_listener.writeDone(sent);
     };
+    if (stopRequested(run)) {
+        finish(false, kStoppedMessage);
+        return;
+    }
 
     // The block must be the installation's block of that CU.
     try {
@@ -420,6 +389,11 @@ void Sender::sendUsers(Run &run)
         finish(false, QStringLiteral("the user-memory header was not read at connection"));
         return;
     }
+    // A stop asked for during the compile leaves the unit's users as they are.
+    if (stopRequested(run)) {
+        finish(false, kStoppedMessage);
+        return;
+    }
     if (m_listener.writeStarted)
         m_listener.writeStarted(int(writes.size()));
     if (!m_commands.eraseAllUsers()) {
@@ -467,6 +441,12 @@ void Sender::sendUsers(Run &run)
         }
         QList<int> written;
         for (int i : std::as_const(pageRows)) {
+            if (stopRequested(run)) {
+                ok = false;
+                stopped = true;
+                message = kStoppedMessage;
+                break;
+            }
             const MemoryWrite &mw = writes[i];
             const bool acked = m_commands.Mem_Write(mw.address, mw.bytes) || m_commands.Mem_Write(mw.address, mw.bytes);
             if (!acked) {
@@ -508,6 +488,8 @@ void Sender::sendUsers(Run &run)
             t.beginTransaction();
             try {
                 for (t.first(); !t.eof(); t.next()) {
+                    if (m_listener.tableWork)
+                        m_listener.tableWork();
                     const QVariant pos = positionByUser.value(t.integer(keyField));
                     if (t.value(QStringLiteral("MEM_POS_RELATIVA")) == pos && t.isNull(QStringLiteral("MEM_POS_RELATIVA")) == pos.isNull())
                         continue;

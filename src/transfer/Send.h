@@ -26,6 +26,9 @@ struct SendListener {
     std::function<void(int maximum)> writeStarted;
     std::function<void(int position)> writeStep;
     std::function<void(bool ok)> writeDone;
+    // Called at each row of the longer table work that has no bar of its own
+    // (the users' memory positions), so that the windows can be let run.
+    std::function<void()> tableWork;
 };
 
 struct SendRequest {
@@ -45,10 +48,12 @@ struct KindResult {
 
 struct SendResult {
     bool connected = false;
+    bool refused = false;      // another operation held the link: nothing was tried
     QString connectionMessage; // why nothing could be sent
     QList<KindResult> kinds;   // in the order sent
     bool resetAsked = false;
     bool resetSent = false;
+    bool stopped = false;      // the operator stopped the send; the kinds not finished are failed
 
     QStringList failedCaptions() const; // the warning window's list
     bool ok() const { return connected && failedCaptions().isEmpty(); }
@@ -74,6 +79,10 @@ public:
     void setMonitor(IncidenceMonitorHooks *monitor) { m_monitor = monitor; }
     // The installation window's general connection is open: use it, do not log out.
     void setGeneralConnectionOpen(bool open) { m_general = open; }
+    // Asked at every record boundary: once it answers true, the record under
+    // way is the last one written, the open page is closed, and the kinds not
+    // finished are listed as failed.
+    void setStopRequest(std::function<bool()> stop) { m_stopRequest = std::move(stop); }
 
     // Confirm: the whole send for one request.
     SendResult confirm(const SendRequest &request);
@@ -85,15 +94,17 @@ public:
 
 private:
     struct Run;
-    void runBranch(Run &run, SendKinds::Branch branch);
+    void runSendKind(Run &run, const SendKinds::SendKind &send);
     void fullConfiguration(Run &run, bool withUsers);
     void sendUsers(Run &run);
-    void sendConfigKind(Run &run, const QString &key, int kindId);
+    void sendConfigKind(Run &run, const SendKinds::Kind &kind);
     void askReset(Run &run);
+    bool stopRequested(Run &run) const;
 
     CuCommands &m_commands;
     SendListener m_listener;
     std::function<UserSort()> m_sortChooser;
+    std::function<bool()> m_stopRequest;
     IncidenceMonitorHooks *m_monitor = nullptr;
     bool m_general = false;
 };

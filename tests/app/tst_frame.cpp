@@ -3,8 +3,11 @@
 #include "app/F_Lang.h"
 #include "app/F_Login.h"
 #include "app/F_Sel_Ini.h"
+#include "app/F_System.h"
 #include "app/F_Valores_Generales.h"
 #include "app/Main.h"
+#include "app/RunningLanguage.h"
+#include "editors/ui/F_Componente.h"
 #include "frame/Lang.h"
 #include "frame/Operators.h"
 #include "frame/ProgramState.h"
@@ -16,11 +19,15 @@
 #include "support/TestPaths.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -71,6 +78,8 @@ private slots:
     }
     void cleanup()
     {
+        // Every test starts in English, whatever the one before switched to.
+        RunningLanguage::switchTo(QStringLiteral("ENGLISH"));
         m_dialogs.reset();
         m_folders.reset();
     }
@@ -153,27 +162,40 @@ private slots:
         QCOMPARE(form.mainToolBar()->isHidden(), frameHidden);
     }
 
-    // Wrong passwords: the third failure of the run ends the program.
+    // Wrong passwords: the third failure of the run ends the program and
+    // says so. One try per press of OK or of Enter in a field.
     void loginAttempts_data()
     {
         QTest::addColumn<QStringList>("passwords");
+        QTest::addColumn<QString>("press"); // B_OK, or the field Enter is pressed in
         QTest::addColumn<bool>("loggedIn");
-        QTest::newRow("right at once") << QStringList{"pw0"} << true;
-        QTest::newRow("two wrong, then right") << QStringList{"x", "y", "pw0"} << true;
-        QTest::newRow("three wrong") << QStringList{"x", "y", "z"} << false;
+        QTest::newRow("right at once") << QStringList{"pw0"} << "B_OK" << true;
+        QTest::newRow("two wrong, then right") << QStringList{"x", "y", "pw0"} << "B_OK" << true;
+        QTest::newRow("three wrong") << QStringList{"x", "y", "z"} << "B_OK" << false;
+        QTest::newRow("Enter: two wrong, then right") << QStringList{"x", "y", "pw0"} << "E_PASSWORD" << true;
+        QTest::newRow("Enter in the name field") << QStringList{"x", "pw0"} << "E_LOGIN" << true;
+        QTest::newRow("Enter: three wrong") << QStringList{"x", "y", "z"} << "E_PASSWORD" << false;
     }
     void loginAttempts()
     {
         QFETCH(QStringList, passwords);
+        QFETCH(QString, press);
         QFETCH(bool, loggedIn);
         ProgramState state;
         TMainForm form(state);
+        const QString closing = Lang::text(QStringLiteral("F_Login_MENSA01")); // the language file closes with the program
         ModalScript script;
-        script.expect(QStringLiteral("F_Login"), [&passwords](QDialog *d) {
+        QList<int> failuresAfterEachTry;
+        script.expect(QStringLiteral("F_Login"), [&](QDialog *d) {
+            auto *login = qobject_cast<TF_Login *>(d);
             for (const QString &pw : passwords) {
                 ModalScript::type(d, QStringLiteral("E_LOGIN"), QStringLiteral("chief"));
                 ModalScript::type(d, QStringLiteral("E_PASSWORD"), pw);
-                ModalScript::click(d, QStringLiteral("B_OK"));
+                if (press == QLatin1String("B_OK"))
+                    ModalScript::click(d, press);
+                else
+                    QTest::keyClick(d->findChild<QLineEdit *>(press), Qt::Key_Return);
+                failuresAfterEachTry << login->failures();
             }
         });
         if (loggedIn)
@@ -182,7 +204,19 @@ private slots:
         QCOMPARE(script.unexpected(), QStringList());
         QCOMPARE(form.shutDown(), !loggedIn);
         QCOMPARE(state.loggedIn(), loggedIn);
-        QCOMPARE(form.loginWindow()->failures(), int(passwords.size()) - (loggedIn ? 1 : 0));
+        const int failures = int(passwords.size()) - (loggedIn ? 1 : 0);
+        QCOMPARE(form.loginWindow()->failures(), failures);
+        QList<int> expected;
+        for (int i = 1; i <= int(passwords.size()); ++i)
+            expected << qMin(i, failures);
+        QCOMPARE(failuresAfterEachTry, expected);
+        // The program does not vanish silently: the operator is told why.
+        if (loggedIn) {
+            QCOMPARE(m_dialogs->count(QStringLiteral("warning")), 0);
+        } else {
+            QCOMPARE(m_dialogs->kinds(), QStringList{QStringLiteral("warning")});
+            QCOMPARE(m_dialogs->calls().at(0).text, closing);
+        }
     }
 
     // Closing while registering is refused, and an active modem call is
@@ -227,10 +261,11 @@ private slots:
         QTest::addColumn<QString>("idioma");       // in the settings file afterwards ("" = not written)
         QTest::addColumn<bool>("mainClosed");
         QTest::addColumn<int>("questions");
-        QTest::newRow("change and restart") << "SPANISH" << QList<bool>{true, true} << "SPANISH" << true << 2;
-        QTest::newRow("change, no restart") << "SPANISH" << QList<bool>{true, false} << "SPANISH" << false << 2;
-        QTest::newRow("No to the change") << "SPANISH" << QList<bool>{false} << "" << false << 1;
-        QTest::newRow("the current language") << "ENGLISH" << QList<bool>{} << "" << false << 0;
+        QTest::addColumn<QString>("running"); // the language of windows opened afterwards
+        QTest::newRow("change and restart") << "SPANISH" << QList<bool>{true, true} << "SPANISH" << true << 2 << "SPANISH";
+        QTest::newRow("change, no restart") << "SPANISH" << QList<bool>{true, false} << "SPANISH" << false << 2 << "SPANISH";
+        QTest::newRow("No to the change") << "SPANISH" << QList<bool>{false} << "" << false << 1 << "ENGLISH";
+        QTest::newRow("the current language") << "ENGLISH" << QList<bool>{} << "" << false << 0 << "ENGLISH";
     }
     void languageChange()
     {
@@ -239,6 +274,7 @@ private slots:
         QFETCH(QString, idioma);
         QFETCH(bool, mainClosed);
         QFETCH(int, questions);
+        QFETCH(QString, running);
         for (bool a : answers)
             m_dialogs->queueConfirm(a);
 
@@ -264,6 +300,38 @@ private slots:
         QCOMPARE(form.shutDown(), mainClosed);
         // The running program keeps its texts: the menus stay in English.
         QCOMPARE(form.command(QStringLiteral("Settings1"))->text(), QStringLiteral("Application"));
+
+        if (mainClosed)
+            return; // the program has ended
+        // A window opened afterwards speaks the running language: its own
+        // texts, the shared words and Qt's own buttons and prompts.
+        const bool spanish = running == QLatin1String("SPANISH");
+        QCOMPARE(Lang::language(), running);
+        TF_Componente chooser(TF_Componente::Add);
+        QCOMPARE(chooser.windowTitle(), Lang::file().text(running, QStringLiteral("F_NewComp_caption"), QString()));
+        QCOMPARE(chooser.list()->item(0)->text(), Lang::file().text(running, QStringLiteral("ACC"), QString()));
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+                 spanish ? QStringLiteral("Cancelar") : QStringLiteral("Cancel"));
+        const QString replace = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+        QCOMPARE(replace.contains(QStringLiteral("reemplazar")), spanish);
+    }
+
+    // The PC information window reports this machine's memory as the
+    // kernel gives it.
+    void pcInformationMemory()
+    {
+        if (!QFile::exists(QStringLiteral("/proc/meminfo")))
+            QSKIP("no /proc/meminfo here");
+        const QStringList report = TF_System::buildReport(Paths::systemDir()).split(QLatin1Char('\n'));
+        const int memory = int(report.indexOf(QStringLiteral("[Memory]")));
+        QVERIFY(memory >= 0);
+        const QRegularExpression megabytes(QStringLiteral(R"(^\s+(Total|Available)\s*: \d+ MB$)"));
+        QStringList shown;
+        for (const QString &line : report.mid(memory + 1, 3))
+            if (megabytes.match(line).hasMatch())
+                shown << line.trimmed().section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(shown, (QStringList{QStringLiteral("Total"), QStringLiteral("Available")}));
     }
 
     // The Options dialog shows the in-memory options and AutoTest; OK stores

@@ -1,6 +1,8 @@
 #include "app/Main.h"
 #include "app/Program.h"
+#include "diagnostics/ui/F_BRXStatus.h"
 #include "diagnostics/ui/F_Test_CU.h"
+#include "diagnostics/ui/LinkWindows.h"
 #include "link/BlockFlags.h"
 #include "editors/ui/F_Princ.h"
 #include "frame/Lang.h"
@@ -19,6 +21,33 @@
 class TestProgram : public QObject {
     Q_OBJECT
 private slots:
+    // No window of the program is always on top: a modal window opened
+    // while another window shows (the CU test over the link status) would
+    // be covered by it, and the covering window could be neither moved nor
+    // closed while the modal one waits.
+    void noWindowStaysAboveAModalWindow()
+    {
+        TestFolders folders;
+        QVERIFY2(folders.isValid(), qPrintable(folders.error()));
+        Program program;
+        QString error;
+        QVERIFY2(program.start(Program::Options{folders.root() + QStringLiteral("demo/"), false}, &error), qPrintable(error));
+        program.linkWindows()->showStatus();
+        TF_BRXStatus *status = program.linkWindows()->statusWindow();
+        QVERIFY(status->isVisible());
+        QVERIFY(!status->isModal());
+        QCOMPARE(status->parentWidget(), program.mainForm());
+
+        QStringList onTop;
+        QList<QWidget *> windows{program.mainForm()};
+        windows << program.mainForm()->findChildren<QWidget *>();
+        for (QWidget *w : std::as_const(windows))
+            if (w->isWindow() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                onTop << w->objectName();
+        QCOMPARE(onTop, QStringList());
+        status->close();
+    }
+
     void openingTestsTheCentralUnitsOfTheDemonstrationBus()
     {
         TestFolders folders;

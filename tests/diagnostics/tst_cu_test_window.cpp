@@ -69,9 +69,10 @@ private slots:
 
         InstallationFile axo(m_state.workFolder, QStringLiteral("Tower"));
         axo.create();
-        axo.append({BlockRecord::newBlock(QStringLiteral("North"), 0, m_state.workFolder, QStringLiteral("T")),
-                    BlockRecord::newBlock(QStringLiteral("South"), 2, m_state.workFolder, QStringLiteral("T")),
-                    BlockRecord::newBlock(QStringLiteral("East"), 7, m_state.workFolder, QStringLiteral("T"))});
+        const QString type = Lang::text(QStringLiteral("TIPO_INS1"));
+        axo.append({BlockRecord::newBlock(QStringLiteral("North"), 0, m_state.workFolder, type),
+                    BlockRecord::newBlock(QStringLiteral("South"), 2, m_state.workFolder, type),
+                    BlockRecord::newBlock(QStringLiteral("East"), 7, m_state.workFolder, type)});
         m_state.installationFile = axo.path();
     }
     void cleanup()

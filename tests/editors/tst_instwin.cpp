@@ -4,6 +4,7 @@
 // installations built with the store's own operations.
 #include "app/Main.h"
 #include "app/Program.h"
+#include "app/RunningLanguage.h"
 #include "editors/InstWinRules.h"
 #include "editors/ItemLists.h"
 #include "editors/ui/F_Princ.h"
@@ -11,14 +12,21 @@
 #include "frame/ProgramState.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
+#include "store/InstallationFile.h"
 #include "store/InstallationStore.h"
+#include "store/InstallationTree.h"
 #include "store/engine/Table.h"
+#include "support/ModalScript.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestPaths.h"
+#include "transfer/ui/F_Asist00.h"
 
+#include <QRegularExpression>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 #include <QDir>
@@ -28,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -138,12 +147,13 @@ private slots:
         QVERIFY2(m_folders->isValid(), qPrintable(m_folders->error()));
         QVERIFY(Lang::open(Lang::filePath(), QStringLiteral("ENGLISH")));
         m_dialogs = std::make_unique<ScriptedDialogs>();
-        for (const char *name : {"SEND", "EDIT_USR"})
+        for (const char *name : {"SEND", "EDIT_USR", "NEW_BLOCK", "AUTO_TEST"})
             TF_Principal::unregisterCommand(QLatin1String(name));
         TF_Principal::setSessionCu({});
     }
     void cleanup()
     {
+        RunningLanguage::switchTo(QStringLiteral("ENGLISH"));
         m_dialogs.reset();
         m_folders.reset();
     }
@@ -446,6 +456,148 @@ private slots:
         QCOMPARE(list->topLevelItem(0)->foreground(4).color(), QColor(0xc6, 0x28, 0x28));
         blocks->setCurrentRow(0);
         QCOMPARE(list->topLevelItemCount(), 0);
+    }
+
+    // The new-block wizard: a block added is tested at once; a wizard
+    // cancelled changes nothing and contacts no central unit.
+    void newBlockWizard_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed") << true;
+    }
+    void newBlockWizard()
+    {
+        QFETCH(bool, confirm);
+        const QString path = makeInstallation(m_folders->workDir());
+        ProgramState state;
+        TMainForm form(state);
+        TF_Principal *w = openThroughMainForm(form, *m_dialogs, path);
+        QVERIFY(w);
+        QFile axo(path);
+        QVERIFY(axo.open(QIODevice::ReadOnly));
+        const QByteArray before = axo.readAll();
+        axo.close();
+        int tests = 0;
+        TF_Principal::registerCommand(QStringLiteral("NEW_BLOCK"), [](TF_Principal &win) {
+            TF_Asist00::run(&win, win.workFolder(), win.installationName());
+        });
+        TF_Principal::registerCommand(QStringLiteral("AUTO_TEST"), [&tests](TF_Principal &) { ++tests; });
+        w->refreshSelection();
+
+        ModalScript script;
+        script.expect(QStringLiteral("F_Asist00"), [confirm](QDialog *d) {
+            if (!confirm) {
+                ModalScript::type(d, QStringLiteral("E_NAME"), QStringLiteral("East"));
+                ModalScript::click(d, QStringLiteral("B_CANCEL"));
+                return;
+            }
+            ModalScript::type(d, QStringLiteral("E_NAME"), QStringLiteral("East"));
+            d->findChild<QComboBox *>(QStringLiteral("C_TIPO"))->setCurrentIndex(0);
+            ModalScript::type(d, QStringLiteral("E_CODE"), QStringLiteral("9"));
+            ModalScript::click(d, QStringLiteral("B_NEXT"));
+            ModalScript::click(d, QStringLiteral("B_NEXT"));
+            ModalScript::click(d, QStringLiteral("L_CONFIRM"));
+        });
+        w->command(QStringLiteral("B_NEW_BLOCK"))->trigger();
+        QCOMPARE(script.remaining(), 0);
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(tests, confirm ? 1 : 0);
+        QCOMPARE(node(w, {})->childCount(), confirm ? 3 : 2);
+        QVERIFY(axo.open(QIODevice::ReadOnly));
+        QCOMPARE(axo.readAll() == before, !confirm);
+    }
+
+    // Actions that end well say so in the main window's status bar; the
+    // block page's name, which cannot be changed, looks read-only.
+    void actionsEndWithAConfirmation()
+    {
+        const QString path = makeInstallation(m_folders->workDir());
+        ProgramState state;
+        TMainForm form(state);
+        TF_Principal *w = openThroughMainForm(form, *m_dialogs, path);
+        QVERIFY(w);
+        QStatusBar *bar = form.statusBar();
+
+        w->tree()->setCurrentItem(node(w, {0}));
+        auto *name = w->findChild<QLineEdit *>(QStringLiteral("E_NOMBRE_BLOQUE"));
+        QVERIFY(name->isReadOnly());
+        QVERIFY(name->palette().color(QPalette::Active, QPalette::Base)
+                != w->findChild<QLineEdit *>(QStringLiteral("E_CODIGO"))->palette().color(QPalette::Active, QPalette::Base));
+        w->findChild<QLineEdit *>(QStringLiteral("E_CODIGO"))->setText(QStringLiteral("06"));
+        w->command(QStringLiteral("B_SAVE_BLOCK"))->trigger();
+        QCOMPARE(bar->currentMessage(), Lang::text(QStringLiteral("F_Princ_MENSA_BLOCK_SAVED")) + QStringLiteral(" North"));
+        QCOMPARE(InstallationFile(m_folders->workDir(), QLatin1String(kInst)).blockRecord(QStringLiteral("North"))->code(), 6);
+
+        bar->clearMessage();
+        w->tree()->setCurrentItem(node(w, {1}));
+        QTimer::singleShot(0, [] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            auto *list = d->findChild<QListWidget *>(QStringLiteral("LB_COMP"));
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->data(Qt::UserRole).toString() == QLatin1String("APT"))
+                    list->setCurrentRow(i);
+            d->accept();
+        });
+        w->command(QStringLiteral("B_DELETE_COMPONENT"))->trigger();
+        QCOMPARE(node(w, {1})->childCount(), 1);
+        QCOMPARE(bar->currentMessage(), Lang::text(QStringLiteral("F_Princ_MENSA_COMP_REMOVED")) + QStringLiteral(" South: ")
+                                            + Lang::word(QStringLiteral("APA")));
+
+        bar->clearMessage();
+        const QString copy = m_folders->workDir() + QStringLiteral("Copy.axo");
+        m_dialogs->queueChoice(copy);
+        w->selectPath({});
+        w->command(QStringLiteral("B_COPY_INST"))->trigger();
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(m_dialogs->count(QStringLiteral("warning")), 0);
+        // The confirmation names the installation file written and the number of files copied.
+        QVERIFY2(bar->currentMessage().contains(copy), qPrintable(bar->currentMessage()));
+        QVERIFY2(bar->currentMessage().contains(QRegularExpression(QStringLiteral("\\(\\d+ "))),
+                 qPrintable(bar->currentMessage()));
+    }
+
+    // Switching the running language: an installation window opened
+    // afterwards shows the new words; one already open keeps its own and
+    // still tells its nodes apart and stores its tree with the keys.
+    void languageSwitchWithAWindowOpen()
+    {
+        const QString path = makeInstallation(m_folders->workDir());
+        ProgramState state;
+        TMainForm form(state);
+        TF_Principal *before = openThroughMainForm(form, *m_dialogs, path);
+        QVERIFY(before);
+        const QString englishAct = Lang::word(QStringLiteral("ACT"));
+        RunningLanguage::switchTo(QStringLiteral("SPANISH"));
+        QVERIFY(Lang::word(QStringLiteral("ACT")) != englishAct);
+
+        // The open window: English words, its users list still found.
+        QTreeWidgetItem *north = node(before, {0});
+        QTreeWidgetItem *act = nullptr;
+        for (int i = 0; i < north->childCount(); ++i)
+            if (north->child(i)->text(0) == englishAct)
+                act = north->child(i);
+        QVERIFY(act);
+        before->tree()->setCurrentItem(act);
+        QCOMPARE(before->selectedKey(), QStringLiteral("ACT"));
+        QCOMPARE(before->findChild<QStackedWidget *>(QStringLiteral("Pages"))->currentWidget()->objectName(),
+                 QStringLiteral("Panel_C_ACCESOS"));
+        before->writeTreeFiles();
+        const InstallationTree stored = InstallationTree::read(m_folders->workDir(), QLatin1String(kInst));
+        QStringList keys;
+        for (const TreeNode &component : stored.block(QStringLiteral("North"))->children)
+            keys << component.caption;
+        QCOMPARE(keys.size(), 8);
+        for (const QString &key : std::as_const(keys))
+            QVERIFY2(Lang::vocabularyKeys().contains(key), qPrintable(key));
+
+        // A window opened now: Spanish words.
+        TF_Principal *after = openThroughMainForm(form, *m_dialogs, path);
+        QVERIFY(after && after != before);
+        QCOMPARE(childByKey(node(after, {0}), QStringLiteral("ACT"))->text(0), Lang::word(QStringLiteral("ACT")));
+        QCOMPARE(after->windowTitle(), Lang::file().text(QStringLiteral("SPANISH"), QStringLiteral("F_Princ_caption"), QString())
+                                           + QStringLiteral(" - Tower"));
     }
 
     // Adding a component through the chooser, and refusing one already there.

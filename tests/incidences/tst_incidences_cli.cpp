@@ -1,6 +1,7 @@
 // veltrona-cli monitor, download and log show against veltrona-cu-sim on a
 // real pseudo-terminal.
 
+#include "platform/Spreadsheet.h"
 #include "store/engine/Query.h"
 #include "store/engine/Table.h"
 #include "support/IncidenceFixture.h"
@@ -156,6 +157,16 @@ private slots:
         QCOMPARE(rows[1], QByteArray("2\t2026-06-08 10:04:00\tDoor forced\t01/07\t\t\t"));
         QCOMPARE(rows[2], QByteArray("1\t2026-06-08 14:05:00\tDoor opened\t01/05\t\t\t"));
         QCOMPARE(rows.size(), 4);
+
+        // log export: the same rows, every field as a text cell.
+        const QString xlsx = m_dir.filePath(QStringLiteral("doors.xlsx"));
+        QCOMPARE(cli({QStringLiteral("log"), QStringLiteral("export"), table, xlsx, QStringLiteral("--order"), QStringLiteral("FECHA"),
+                      QStringLiteral("--filter"), QStringLiteral("EVENTO=door")}),
+                 0);
+        const Spreadsheet::List sheet = Spreadsheet::readList(xlsx);
+        QCOMPARE(sheet.rows.size(), 2);
+        QCOMPARE(sheet.rows[0].mid(0, 4), QStringList({"2", "2026-06-08 10:04:00", "Door forced", "01/07"}));
+        QCOMPARE(cli({QStringLiteral("log"), QStringLiteral("export"), table}), 2);
 
         QCOMPARE(cli({QStringLiteral("log"), QStringLiteral("show"), table, QStringLiteral("--order"), QStringLiteral("NAME")}), 2);
         QCOMPARE(cli({QStringLiteral("log"), QStringLiteral("show"), table, QStringLiteral("--filter"), QStringLiteral("COLOUR=x")}), 2);

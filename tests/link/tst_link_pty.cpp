@@ -166,9 +166,11 @@ private slots:
         QVERIFY(QDir().mkpath(work));
         InstallationFile axo(work, QStringLiteral("Tower"));
         axo.create();
-        axo.append({BlockRecord::newBlock(QStringLiteral("North"), 5, work, QStringLiteral("T")),
-                    BlockRecord::newBlock(QStringLiteral("South"), 0, work, QStringLiteral("T")),
-                    BlockRecord::newBlock(QStringLiteral("East"), 9, work, QStringLiteral("T"))});
+        // Block records carry a central unit type text of the language file.
+        const QString kType = QStringLiteral("Audio + D.Controller");
+        axo.append({BlockRecord::newBlock(QStringLiteral("North"), 5, work, kType),
+                    BlockRecord::newBlock(QStringLiteral("South"), 0, work, kType),
+                    BlockRecord::newBlock(QStringLiteral("East"), 9, work, kType)});
 
         int rc = -1;
         const QString out = runCli({QStringLiteral("cu"), QStringLiteral("detect"), QStringLiteral("--installation"),

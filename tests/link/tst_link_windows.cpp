@@ -8,6 +8,7 @@
 #include "link/ui/F_Ports.h"
 #include "link/ui/F_Tipo_Conex.h"
 #include "platform/Paths.h"
+#include "platform/ProfileFile.h"
 #include "store/InstallationStore.h"
 #include "store/engine/Table.h"
 #include "support/ModalScript.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,6 +167,56 @@ private slots:
         QVERIFY(m_state.settings.ports[11].isEmpty());
         QVERIFY(m_state.settings.portsDesc[11].isEmpty());
         QCOMPARE(column(l1, 0), (QStringList{"COM1", "COM2", "COM3"}));
+    }
+
+    // Closing "Serial Ports", by its button or by the window's own close,
+    // writes what was added, erased and chosen to the settings file.
+    void serialPortsSavedOnClose_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("Close button") << true;
+        QTest::newRow("window closed") << false;
+    }
+    void serialPortsSavedOnClose()
+    {
+        QFETCH(bool, byButton);
+        const QString ini = Paths::configDir() + QStringLiteral("VELTRONA.INI");
+        QFile::remove(ini);
+        TF_Ports w(m_state);
+        w.show();
+        ModalScript script;
+        script.expect(QStringLiteral("F_Ports_New"), [](QDialog *d) {
+            d->findChild<QComboBox *>(QStringLiteral("CB_COM"))->setCurrentIndex(11);
+            ModalScript::type(d, QStringLiteral("E_DESC"), QStringLiteral("Bus B"));
+            ModalScript::click(d, QStringLiteral("B_OK"));
+        });
+        w.findChild<QPushButton *>(QStringLiteral("B_ADD"))->click();
+        m_dialogs->queueConfirm(true);
+        script.expect(QStringLiteral("F_Ports_Erase"), [](QDialog *d) {
+            choose(d->findChild<QTreeWidget *>(QStringLiteral("Lista1")), QStringLiteral("COM2"));
+            ModalScript::click(d, QStringLiteral("B_ERASE"));
+            ModalScript::click(d, QStringLiteral("B_CLOSE"));
+        });
+        w.findChild<QPushButton *>(QStringLiteral("B_ERASE"))->click();
+        choose(w.findChild<QTreeWidget *>(QStringLiteral("Lista2")), QStringLiteral("COM12"));
+        w.findChild<QAction *>(QStringLiteral("Stablishproximityport1"))->trigger();
+        QCOMPARE(script.remaining(), 0);
+        QVERIFY2(!QFile::exists(ini), "written before the window closed");
+
+        if (byButton)
+            ModalScript::click(&w, QStringLiteral("B_CLOSE"));
+        else
+            w.close();
+        QVERIFY(!w.isVisible());
+        ProfileFile written(ini);
+        QVERIFY(written.exists());
+        QCOMPARE(written.readString(QStringLiteral("Ports"), QStringLiteral("COM12")), QStringLiteral("Include"));
+        QCOMPARE(written.readString(QStringLiteral("Ports_Desc"), QStringLiteral("COM12")), QStringLiteral("Bus B"));
+        QCOMPARE(written.readString(QStringLiteral("Ports"), QStringLiteral("COM2")), QString());
+        QCOMPARE(written.readString(QStringLiteral("Ports_Desc"), QStringLiteral("COM2")), QString());
+        QCOMPARE(written.readString(QStringLiteral("General"), QStringLiteral("Prox_Port")), QStringLiteral("COM12"));
+        QCOMPARE(written.readString(QStringLiteral("General"), QStringLiteral("Sys_Port")), QStringLiteral("COM3"));
+        QCOMPARE(m_dialogs->count(QStringLiteral("warning")), 0);
     }
 
     void connectionWindow_data()

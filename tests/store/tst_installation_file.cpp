@@ -1,10 +1,13 @@
 // The installation file, its block records, safe names and the tree files.
 #include "store/AtomicFile.h"
 #include "store/BlockRecord.h"
+#include "frame/Lang.h"
 #include "store/InstallationFile.h"
+#include "store/InstallationStore.h"
 #include "store/InstallationTree.h"
 #include "store/SafeName.h"
 #include "store/StoreError.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +126,101 @@ private slots:
         QCOMPARE(readAll(axo.path()), damaged);
     }
 
+    // Every record read is checked: a record this program could not have
+    // written makes the whole file damaged, named by the record's number,
+    // and nothing is written to it.
+    void damagedRecords_data()
+    {
+        QTest::addColumn<QByteArray>("name");   // the 50 bytes of the name field ('@' padding added)
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("typeKey");  // language and key of the type text
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("sound") << QByteArray("South") << 2 << "ENGLISH/TIPO_INS2" << true;
+        QTest::newRow("fifty characters") << QByteArray(50, 'x') << 63 << "ENGLISH/TIPO_INS1" << true;
+        QTest::newRow("type text of the other language") << QByteArray("South") << 0 << "SPANISH/TIPO_INS3" << true;
+        QTest::newRow("empty name") << QByteArray() << 2 << "ENGLISH/TIPO_INS1" << false;
+        QTest::newRow("control character") << QByteArray("So\x01th") << 2 << "ENGLISH/TIPO_INS1" << false;
+        QTest::newRow("name text after its padding") << QByteArray("So@th") << 2 << "ENGLISH/TIPO_INS1" << false;
+        QTest::newRow("slash") << QByteArray("a/b") << 2 << "ENGLISH/TIPO_INS1" << false;
+        QTest::newRow("code 64") << QByteArray("South") << 64 << "ENGLISH/TIPO_INS1" << false;
+        QTest::newRow("code -1") << QByteArray("South") << -1 << "ENGLISH/TIPO_INS1" << false;
+        QTest::newRow("unknown type") << QByteArray("South") << 2 << "" << false;
+    }
+    void damagedRecords()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, code);
+        QFETCH(QString, typeKey);
+        QFETCH(bool, sound);
+        QVERIFY(Lang::open(TestPaths::sourceDir() + QStringLiteral("/lang/VELTRONA_LANG.ini"), QStringLiteral("ENGLISH")));
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const InstallationFile axo(folder, QStringLiteral("Site"));
+        BlockRecord second = BlockRecord::newBlock(QStringLiteral("x"), 0, folder, QString());
+        QByteArray bytes = second.bytes();
+        bytes.replace(0, 50, name.leftJustified(50, '@', true));
+        second = BlockRecord::fromBytes(bytes);
+        second.setCode(code);
+        const QStringList key = typeKey.split(QLatin1Char('/'));
+        second.setText(BlockRecord::TypeText, key.size() == 2 ? Lang::file().text(key[0], key[1], QString())
+                                                              : QStringLiteral("Audio"));
+        const QByteArray file =
+            BlockRecord::newBlock(QStringLiteral("North"), 1, folder, Lang::text(QStringLiteral("TIPO_INS1"))).bytes()
+            + second.bytes();
+        writeRaw(axo.path(), file);
+        if (sound) {
+            QCOMPARE(axo.readBlocks().size(), 2);
+        } else {
+            try {
+                axo.readBlocks();
+                QFAIL("a damaged record was accepted");
+            } catch (const StoreError &e) {
+                QVERIFY2(e.text().contains(QStringLiteral("number 2: ") + axo.path()), qPrintable(e.text()));
+            }
+            QCOMPARE(axo.countBlocks(), QStringLiteral("0"));
+            QVERIFY_THROWS_EXCEPTION(StoreError, axo.append(BlockRecord::newBlock(QStringLiteral("C"), 3, folder,
+                                                                                  Lang::text(QStringLiteral("TIPO_INS1")))));
+            QVERIFY_THROWS_EXCEPTION(StoreError, axo.removeBlock(QStringLiteral("North")));
+            QCOMPARE(readAll(axo.path()), file);
+        }
+        Lang::close();
+    }
+
+    // The installation a chosen path names, and the file it has: ".axo" is
+    // added to a name that does not end in it, never put in place of
+    // another extension.
+    void installationFileNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("with .axo") << "/w/Site.axo" << "Site" << "/w/Site.axo";
+        QTest::newRow("upper case") << "/w/Site.AXO" << "Site" << "/w/Site.axo";
+        QTest::newRow("other extension") << "/w/Site.xyz" << "Site.xyz" << "/w/Site.xyz.axo";
+        QTest::newRow("no extension") << "/w/Site" << "Site" << "/w/Site.axo";
+        QTest::newRow("dots inside") << "/w/a.b.axo" << "a.b" << "/w/a.b.axo";
+        QTest::newRow("empty name") << "/w/.axo" << "" << "/w/.axo";
+    }
+    void installationFileNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QCOMPARE(InstallationStore::installationNameOf(path), name);
+        QCOMPARE(InstallationStore::installationFileOf(path), file);
+    }
+
+    // An installation file spelt in upper case is found by its name.
+    void upperCaseFileIsFound()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        writeRaw(folder + QStringLiteral("Up.AXO"), BlockRecord::newBlock(QStringLiteral("A"), 1, folder, QStringLiteral("T")).bytes());
+        const InstallationFile axo(folder, QStringLiteral("Up"));
+        QCOMPARE(axo.path(), folder + QStringLiteral("Up.AXO"));
+        QCOMPARE(axo.readBlocks().size(), 1);
+    }
+
     void failedWriteKeepsOldFile_data()
     {
         QTest::addColumn<int>("stage");
@@ -171,7 +269,9 @@ private slots:
         QTest::newRow("installation") << "Tower Site" << false << true;
         QTest::newRow("installation slash") << "a/b" << false << false;
         QTest::newRow("installation single quote") << "Site's" << false << false;
-        QTest::newRow("installation 39") << QString(39, QLatin1Char('x')) << false << false;
+        QTest::newRow("installation 19 (23 with .axo)") << QString(19, QLatin1Char('x')) << false << true;
+        QTest::newRow("installation 20 (24 with .axo)") << QString(20, QLatin1Char('x')) << false << false;
+        QTest::newRow("installation empty") << "" << false << false;
     }
     void unsafeNames()
     {

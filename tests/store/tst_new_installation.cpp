@@ -65,9 +65,8 @@ class TstNewInstallation : public QObject {
     std::unique_ptr<TestFolders> m_folders;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     ProgramState m_state;
-    // New installations need a path of at most 42 characters.
-    std::unique_ptr<QTemporaryDir> m_short;
-    QString shortFolder() const { return m_short->path() + QLatin1Char('/'); }
+    // A folder of its own for the installations a case creates.
+    QString newFolder() const { return m_folders->root() + QStringLiteral("created/"); }
 
     // A source installation "Site" with blocks North (code 1, every
     // component) and South (code 2, accesses and apartments only).
@@ -96,39 +95,34 @@ private slots:
         m_dialogs = std::make_unique<ScriptedDialogs>();
         m_state = ProgramState();
         m_state.workFolder = m_folders->workDir();
-        m_short = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/vXXXXXX"));
-        QVERIFY(m_short->isValid());
+        QVERIFY(QDir().mkpath(newFolder()));
     }
     void cleanup()
     {
         m_dialogs.reset();
         m_folders.reset();
-        m_short.reset();
     }
 
-    // 42 characters of folder and file name are accepted, 43 refused, and
-    // an existing file is refused whatever its length.
+    // The file name, ".axo" included, may have 23 characters in any folder;
+    // 24 are refused, and so is a file that exists.
     void pathLength_data()
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("42") << 42 << false << true;
-        QTest::newRow("43") << 43 << false << false;
-        QTest::newRow("41 existing") << 41 << true << false;
+        QTest::newRow("23 in a deep folder") << 23 << false << true;
+        QTest::newRow("24") << 24 << false << false;
+        QTest::newRow("existing") << 10 << true << false;
     }
     void pathLength()
     {
         QFETCH(int, length);
         QFETCH(bool, exists);
         QFETCH(bool, accepted);
-        QTemporaryDir shortDir(QStringLiteral("/tmp/vXXXXXX"));
-        QVERIFY(shortDir.isValid());
-        const QString folder = shortDir.path() + QLatin1Char('/');
-        const int nameLength = length - int(folder.size()) - 4;
-        QVERIFY(nameLength > 0);
-        const QString path = folder + QString(nameLength, QLatin1Char('a')) + QStringLiteral(".axo");
-        QCOMPARE(path.size(), length);
+        const QString folder = m_folders->workDir() + QStringLiteral("a/rather/deep/folder/of/the/site/");
+        QVERIFY(folder.size() + length > 42);
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QString(length - 4, QLatin1Char('a')) + QStringLiteral(".axo");
         if (exists) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -147,6 +141,10 @@ private slots:
             QCOMPARE(shown, QFileInfo(path).fileName());
             QCOMPARE(wizard.findChild<QLineEdit *>(QStringLiteral("E_FOLDER"))->text(), folder);
             QCOMPARE(m_dialogs->count(QStringLiteral("information")), 0);
+            click(&wizard, "B_NEXT");
+            click(&wizard, "Label12");
+            QCOMPARE(m_dialogs->count(QStringLiteral("warning")), 0);
+            QVERIFY(QFile::exists(path));
         } else {
             QVERIFY(shown.isEmpty());
             QCOMPARE(m_dialogs->kinds(), QStringList({QStringLiteral("saveFile"), QStringLiteral("information")}));
@@ -155,6 +153,55 @@ private slots:
                                                   + Lang::text(QStringLiteral("F_New_Inst2_MENSA02"));
             QCOMPARE(m_dialogs->calls().last().text, expected);
         }
+    }
+
+    // The name chosen becomes the installation file with ".axo" added when
+    // it lacks it; an existing installation is never emptied, whatever the
+    // spelling of its name.
+    void chosenNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("file"); // empty: refused
+        QTest::newRow("other extension") << "Src.xyz" << "Src.xyz.axo";
+        QTest::newRow("no extension, existing") << "Src" << "";
+        QTest::newRow("upper case, existing") << "SRC.AXO" << "";
+        QTest::newRow("empty name") << ".axo" << "";
+        QTest::newRow("upper-case extension") << "New.AXO" << "New.axo";
+    }
+    void chosenNames()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, file);
+        const QString work = m_folders->workDir();
+        QVERIFY(InstallationStore::createInstallation(work, QStringLiteral("Src"), InstallationStore::Connection::Local,
+                                                      QString(), QString()));
+        QVERIFY(InstallationStore::addBlock(work, QStringLiteral("Src"), {QStringLiteral("North"), 1, 1, {}}));
+        QFile src(work + QStringLiteral("Src.axo"));
+        QVERIFY(src.open(QIODevice::ReadOnly));
+        const QByteArray before = src.readAll();
+        src.close();
+        const QStringList filesBefore = QDir(work).entryList(QDir::Files);
+
+        TF_New_Inst2 wizard(m_state);
+        wizard.show();
+        click(&wizard, "L_NUEVA");
+        m_dialogs->queueChoice(work + chosen);
+        click(&wizard, "B_NAME");
+        if (file.isEmpty()) {
+            QCOMPARE(m_dialogs->count(QStringLiteral("information")), 1);
+            QVERIFY(!wizard.findChild<QPushButton *>(QStringLiteral("B_NEXT"))->isEnabled());
+            QCOMPARE(QDir(work).entryList(QDir::Files), filesBefore);
+        } else {
+            QCOMPARE(wizard.findChild<QLineEdit *>(QStringLiteral("E_NAME"))->text(), file);
+            click(&wizard, "B_NEXT");
+            click(&wizard, "Label12");
+            QCOMPARE(m_dialogs->count(QStringLiteral("warning")), 0);
+            QVERIFY(QFile::exists(work + file));
+            QCOMPARE(wizard.createdPath(), work + file);
+        }
+        QVERIFY(src.open(QIODevice::ReadOnly));
+        QCOMPARE(src.readAll(), before);
+        QCOMPARE(InstallationFile(work, QStringLiteral("Src")).readBlocks().size(), 1);
     }
 
     // The port entries offered and the port the created installation keeps.
@@ -191,7 +238,7 @@ private slots:
         } else {
             QCOMPARE(ports->count(), 0);
         }
-        const QString path = shortFolder() + QStringLiteral("P.axo");
+        const QString path = newFolder() + QStringLiteral("P.axo");
         m_dialogs->queueChoice(path);
         click(&wizard, "B_NAME");
         click(&wizard, "B_NEXT");
@@ -199,7 +246,7 @@ private slots:
         click(&wizard, "Label12");
         QCOMPARE(m_dialogs->count(QStringLiteral("warning")), 0);
         QVERIFY(QFile::exists(path));
-        QCOMPARE(firstRow(shortFolder(), QStringLiteral("P_Port.db"), QStringLiteral("PUERTO")), port);
+        QCOMPARE(firstRow(newFolder(), QStringLiteral("P_Port.db"), QStringLiteral("PUERTO")), port);
         QCOMPARE(m_state.settings.sysPort, port);
     }
 
@@ -220,7 +267,7 @@ private slots:
             return true;
         });
 
-        const QString folder = shortFolder() + QStringLiteral("new/");
+        const QString folder = newFolder() + QStringLiteral("new/");
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("Tower.axo");
         m_dialogs->queueChoice(folder + QStringLiteral("Tower")); // the extension is added
@@ -263,6 +310,9 @@ private slots:
         QCOMPARE(wizard.state(), TF_New_Inst2::ClonePage);
         m_dialogs->queueChoice(source);
         click(&wizard, "B_SOURCE");
+        // The source is picked with an open dialog of installation files.
+        QCOMPARE(m_dialogs->kinds(), QStringList{QStringLiteral("openFile")});
+        QVERIFY(m_dialogs->calls().at(0).extra.endsWith(QStringLiteral("*.axo")));
         QCOMPARE(wizard.findChild<QLabel *>(QStringLiteral("L_COUNT"))->text(), QStringLiteral("2"));
         auto *blocks = wizard.findChild<QTreeWidget *>(QStringLiteral("Lista_BLOCKS"));
         QCOMPARE(blocks->topLevelItem(1)->text(0), QStringLiteral("02"));
@@ -307,6 +357,27 @@ private slots:
         QCOMPARE(InstallationStore::loadTree(m_folders->workDir(), QStringLiteral("Copy")).root().children.size(), 2);
         // The source is left as it was.
         QCOMPARE(InstallationFile(m_folders->workDir(), QStringLiteral("Site")).readBlocks().size(), 2);
+    }
+
+    // A clone whose source lacks a table of a listed block is refused,
+    // naming the table, before anything of the new installation is written.
+    void cloneRefusesMissingTable()
+    {
+        const QString source = makeSource();
+        const QString work = m_folders->workDir();
+        QVERIFY(QFile::remove(work + QStringLiteral("Site_South_Zones.db")));
+        TF_New_Inst2 wizard(m_state);
+        wizard.show();
+        click(&wizard, "L_CLONAR");
+        m_dialogs->queueChoice(source);
+        click(&wizard, "B_SOURCE");
+        m_dialogs->queueChoice(work + QStringLiteral("Copy.axo"));
+        click(&wizard, "B_NEW_NAME");
+        click(&wizard, "B_NEXT");
+        click(&wizard, "Label12");
+        QCOMPARE(m_dialogs->count(QStringLiteral("warning")), 1);
+        QVERIFY(m_dialogs->calls().last().text.contains(work + QStringLiteral("Site_South_Zones.db")));
+        QVERIFY(QDir(work).entryList({QStringLiteral("Copy*")}, QDir::Files).isEmpty());
     }
 
     // Removing every block leaves "No Blocks"; Back from the finish page
@@ -355,6 +426,22 @@ private slots:
                                                        QStringLiteral("Connection=Local")}));
         click(&wizard, "Label12");
         QCOMPARE(InstallationFile(m_folders->workDir(), QStringLiteral("Dup")).readBlocks().size(), 0);
+    }
+
+    // The fields filled only by the file dialogs cannot be typed in and do
+    // not look as if they could: their background is not the one of the
+    // phone field when it can be typed in.
+    void chosenFieldsLookReadOnly()
+    {
+        TF_New_Inst2 wizard(m_state);
+        wizard.show();
+        click(&wizard, "L_NUEVA");
+        const QColor typed = wizard.findChild<QLineEdit *>(QStringLiteral("E_PHONE"))->palette().color(QPalette::Active, QPalette::Base);
+        for (const char *name : {"E_NAME", "E_FOLDER"}) {
+            auto *edit = wizard.findChild<QLineEdit *>(QLatin1String(name));
+            QVERIFY2(edit->isReadOnly(), name);
+            QVERIFY2(edit->palette().color(QPalette::Active, QPalette::Base) != typed, name);
+        }
     }
 };
 

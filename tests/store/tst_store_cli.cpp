@@ -125,7 +125,12 @@ private slots:
         const QByteArray siteTree = bytes(w("Site_TREE_VOC"));
         QCOMPARE(cli({"installation", "create", w("SiteX.axo")}).code, 0); // another installation whose name begins with Site
         const QString copy = w(QStringLiteral("Copy.axo"));
-        QCOMPARE(cli({"installation", "copy", site, copy}).code, 0);
+        r = cli({"installation", "copy", site, copy});
+        QCOMPARE(r.code, 0);
+        // It ends with a short confirmation: where the copy is and how many files it has.
+        QCOMPARE(r.out, QStringLiteral("Installation copied to %1 (%2 files)\n")
+                            .arg(copy)
+                            .arg(filesStartingWith(QStringLiteral("Copy")).size()));
         QCOMPARE(bytes(copy), bytes(site));
         QCOMPARE(bytes(w("Copy_TREE_VOC")), QByteArray("Copy") + siteTree.mid(4));
         QVERIFY(bytes(w("Copy_TREE")).startsWith("Copy\r\n\tNorth\r\n\t\tAccesses\r\n"));

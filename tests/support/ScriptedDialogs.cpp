@@ -49,6 +49,16 @@ void ScriptedDialogs::messageWindow(const QString &line1, const QString &line2)
     m_calls << Call{QStringLiteral("messageWindow"), line1, line2};
 }
 
+Dialogs::UpdateAnswer ScriptedDialogs::updatePrompt(const QString &text, const QString &dontAskAgain)
+{
+    m_calls << Call{QStringLiteral("updatePrompt"), text, dontAskAgain};
+    if (m_updates.isEmpty()) {
+        ++m_unexpected;
+        return {};
+    }
+    return m_updates.dequeue();
+}
+
 QStringList ScriptedDialogs::kinds() const
 {
     QStringList out;
@@ -69,6 +79,7 @@ void ScriptedDialogs::clear()
 {
     m_calls.clear();
     m_confirms.clear();
+    m_updates.clear();
     m_choices.clear();
     m_unexpected = 0;
 }

@@ -14,7 +14,7 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Call {
-        QString kind;   // warning, information, confirm, openFile, saveFile, chooseFolder, messageWindow
+        QString kind;   // warning, information, confirm, openFile, saveFile, chooseFolder, messageWindow, updatePrompt
         QString text;   // the text shown (for choices: the title)
         QString extra;  // folder and filter of a choice; second line of a message window
     };
@@ -23,6 +23,8 @@ public:
     ~ScriptedDialogs() override { Dialogs::install(nullptr); }
 
     void queueConfirm(bool answer) { m_confirms.enqueue(answer); }
+    // The update prompt's answer: OK or No, and the "Don't ask again" box.
+    void queueUpdateAnswer(bool ok, bool dontAskAgain = false) { m_updates.enqueue(UpdateAnswer{ok, dontAskAgain}); }
     // A file or folder answer; an empty text stands for Cancel.
     void queueChoice(const QString &path) { m_choices.enqueue(path); }
 
@@ -33,19 +35,21 @@ public:
     QString saveFile(const QString &title, const QString &folder, const QString &filter) override;
     QString chooseFolder(const QString &title, const QString &folder) override;
     void messageWindow(const QString &line1, const QString &line2) override;
+    UpdateAnswer updatePrompt(const QString &text, const QString &dontAskAgain) override;
 
     const QList<Call> &calls() const { return m_calls; }
     // Kinds of the calls in order ("warning", "confirm", ...).
     QStringList kinds() const;
     int count(const QString &kind) const;
     int unexpected() const { return m_unexpected; }
-    int pending() const { return int(m_confirms.size() + m_choices.size()); }
+    int pending() const { return int(m_confirms.size() + m_choices.size() + m_updates.size()); }
     void clear();
 
 private:
     QString choice();
     QList<Call> m_calls;
     QQueue<bool> m_confirms;
+    QQueue<UpdateAnswer> m_updates;
     QQueue<QString> m_choices;
     int m_unexpected = 0;
 };

@@ -6,9 +6,13 @@
 
 #include "frame/Lang.h"
 #include "platform/Paths.h"
+#include "sim/SimCentralUnit.h"
 #include "store/InstallationStore.h"
 #include "store/engine/Query.h"
 #include "store/engine/Table.h"
+#include "transfer/ImageRow.h"
+#include "transfer/RecordEncoders.h"
+#include "transfer/SendKinds.h"
 
 #include <QString>
 #include <QVariant>
@@ -78,6 +82,39 @@ inline void editRows(const QString &work, const QString &suffix, const std::func
         t.post();
     }
     t.commit();
+}
+
+// The rows of a block table in key order (or in the order of `index`), with
+// their field names in upper case, as the encoders take them.
+inline QList<ImageRow> rows(const QString &work, const QString &suffix, const QString &index = QString())
+{
+    Table t(work, file(suffix));
+    t.open();
+    if (!index.isEmpty())
+        t.setIndexName(index);
+    QList<ImageRow> list;
+    for (t.first(); !t.eof(); t.next()) {
+        QVariantMap m;
+        for (const QString &f : t.fieldNames())
+            m.insert(f.toUpper(), t.value(f));
+        list << ImageRow(m);
+    }
+    return list;
+}
+
+// Whether the unit holds every configuration record of a send kind's kind
+// `key` as the encoders make it of the block's tables now: empty when it
+// does, else the first table and record that differ.
+inline QString recordsNotInUnit(const QString &work, const QString &key, const SimCentralUnit &unit)
+{
+    for (const SendKinds::Records &records : SendKinds::find(key)->writes) {
+        if (records.record == RecordKind::LiftTimes)
+            continue;
+        for (const auto &w : RecordEncoders::configurationWrites(records.record, rows(work, records.table)))
+            if (unit.config(w.address, int(w.bytes.size())) != w.bytes)
+                return QStringLiteral("%1 record %2").arg(records.table).arg(w.recordIndex);
+    }
+    return QString();
 }
 
 inline QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }

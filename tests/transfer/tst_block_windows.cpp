@@ -4,7 +4,10 @@
 #include "frame/Lang.h"
 #include "store/InstallationFile.h"
 #include "store/InstallationStore.h"
+#include "platform/Paths.h"
 #include "store/SharedTables.h"
+#include "store/StoreTexts.h"
+#include "store/TableFamilies.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestPaths.h"
@@ -265,6 +268,43 @@ private slots:
         QCOMPARE(records[1].bytes(), expected.bytes());
         QCOMPARE(records[1].bytes().mid(0, 50), QByteArray("South").leftJustified(50, '@'));
         QCOMPARE(SharedTables::readComponents(m_work, QStringLiteral("Tower_South")), flags);
+    }
+
+    // A block name of 50 characters (the whole name field) is listed cut to
+    // 49 and still loaded: the block is found by its whole name.
+    void loadFiftyCharacterName()
+    {
+        QVERIFY(InstallationStore::createInstallation(m_work, QStringLiteral("Src"), InstallationStore::Connection::Local,
+                                                      QString(), QString()));
+        const QString longName = QStringLiteral("L") + QString(49, QLatin1Char('o'));
+        const QString prefix = TableFamilies::blockPrefix(QStringLiteral("Src"), longName);
+        TableFamilies::createBlockTables(m_work, prefix, Paths::systemDir());
+        Components::Flags flags{};
+        flags[0] = true;
+        SharedTables::writeComponents(m_work, prefix, flags);
+        InstallationFile(m_work, QStringLiteral("Src"))
+            .append(BlockRecord::newBlock(longName, 5, m_work, StoreTexts::blockTypeText(1)));
+
+        TF_Load_B w;
+        w.prepare(m_work, QStringLiteral("Tower"));
+        w.show();
+        m_dialogs->queueChoice(m_work + QStringLiteral("Src.axo"));
+        click(&w, "SpeedButton1");
+        auto *list1 = w.findChild<QTreeWidget *>(QStringLiteral("Lista1"));
+        QCOMPARE(list1->topLevelItem(0)->text(1), longName.left(49));
+        ModalScript script;
+        script.expect(QStringLiteral("F_Load_B_Name"), [](QDialog *d) {
+            ModalScript::type(d, QStringLiteral("E_NAME"), QStringLiteral("Long"));
+            ModalScript::type(d, QStringLiteral("E_CODE"), QStringLiteral("06"));
+            ModalScript::click(d, QStringLiteral("B_OK"));
+        });
+        click(&w, "Add");
+        QCOMPARE(script.remaining(), 0);
+        click(&w, "B_YES");
+        QCOMPARE(m_dialogs->count(QStringLiteral("warning")), 0);
+        QCOMPARE(w.loadedBlocks(), QStringList{QStringLiteral("Long")});
+        QCOMPARE(InstallationFile(m_work, QStringLiteral("Tower")).blockCode(QStringLiteral("Long")).value_or(-1), 6);
+        QCOMPARE(SharedTables::readComponents(m_work, QStringLiteral("Tower_Long")), flags);
     }
 
     // The summary: one row per block, "X" for each component present.

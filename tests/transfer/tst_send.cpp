@@ -14,6 +14,7 @@
 #include "transfer/Receive.h"
 #include "transfer/RecordEncoders.h"
 #include "transfer/Send.h"
+#include "transfer/SendKinds.h"
 #include "transfer/UserRecord.h"
 
 #include <QProcess>
@@ -37,42 +38,18 @@ class TestSend : public QObject {
 
     QList<ImageRow> rows(const QString &suffix, const QString &index = QString())
     {
-        Table t(m_work, file(suffix));
-        t.open();
-        if (!index.isEmpty())
-            t.setIndexName(index);
-        QList<ImageRow> list;
-        for (t.first(); !t.eof(); t.next()) {
-            QVariantMap m;
-            for (const QString &f : t.fieldNames())
-                m.insert(f.toUpper(), t.value(f));
-            list << ImageRow(m);
-        }
-        return list;
+        return TransferFixture::rows(m_work, suffix, index);
     }
 
     // Every configuration write the encoders make of the image tables now.
     QList<QPair<QString, MemoryMap::MemoryWrite>> expectedConfiguration()
     {
         QList<QPair<QString, MemoryMap::MemoryWrite>> all;
-        auto add = [&](const QString &what, RecordKind kind, const QString &suffix) {
-            for (const auto &w : RecordEncoders::configurationWrites(kind, rows(suffix)))
-                all << qMakePair(what, w);
-        };
-        add("profiles", RecordKind::Profile, "_AXOPRO");
-        add("areas", RecordKind::Area, "_AXOARE");
-        add("timetables", RecordKind::Timetable, "_AXOTIM");
-        add("licences", RecordKind::LiftLicence, "_AXOLIC");
-        add("lift codes", RecordKind::LiftCode, "_AXOCOD");
-        add("access points", RecordKind::AccessPoint, "_AXOACC");
-        add("zones", RecordKind::Zone, "_AXOZON");
-        add("phones", RecordKind::Phone, "_Phones");
-        add("messages", RecordKind::Message, "_Msgs");
-        add("sensors", RecordKind::Sensor, "_AXOSEN");
-        add("relay groups", RecordKind::RelayGroup, "_AXOREL");
-        add("scheduler", RecordKind::Scheduler, "_AXOSCH");
-        add("holiday days", RecordKind::HolidayDays, "_AXOHL1");
-        add("holiday periods", RecordKind::HolidayPeriods, "_AXOHL2");
+        for (const SendKinds::Kind *kind : SendKinds::configuration())
+            for (const SendKinds::Records &records : kind->writes)
+                if (records.record != RecordKind::LiftTimes)
+                    for (const auto &w : RecordEncoders::configurationWrites(records.record, rows(records.table)))
+                        all << qMakePair(records.table, w);
         return all;
     }
 

@@ -177,8 +177,13 @@ void TF_BRXStatus_INTER::B_OKClick()
 // --- TF_BRXStatus -----------------------------------------------------------
 
 TF_BRXStatus::TF_BRXStatus(ProgramState &state, Link &link, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), m_state(state), m_link(link)
+    : QDialog(parent), m_state(state), m_link(link)
 {
+    // A dialog of the main window: it stays above the main window but never
+    // above the other windows of the program, so a modal window opened
+    // later (the CU test, a question) comes in front of it and stays
+    // reachable. Always-on-top would cover them while the modal window
+    // blocks it from being moved or closed.
     setObjectName(QStringLiteral("F_BRXStatus"));
     setWindowTitle(T("F_BRXStatus_Caption"));
     setWindowIcon(Icons::icon(QStringLiteral("status")));

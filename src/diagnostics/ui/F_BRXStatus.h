@@ -39,7 +39,8 @@ private:
 
 // "BRX Connection Status": the system port, what the link is doing
 // (registering, a CU connection, or neither) and the frames sent and
-// accepted. Stays on top; refreshed while shown.
+// accepted. Modeless, above the main window (never above a modal window);
+// refreshed while shown.
 class TF_BRXStatus : public QDialog {
     Q_OBJECT
 public:

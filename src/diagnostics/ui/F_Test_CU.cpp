@@ -271,7 +271,7 @@ void TF_Test_CU::runRows(const QList<QTreeWidgetItem *> &rows)
 {
     if (rows.isEmpty())
         return;
-    if (m_link.busy()) {
+    if (m_link.busy() || m_link.operationUnderWay()) {
         Dialogs::instance().warning(T("F_Test_CU_MENSA06"));
         return;
     }

@@ -1,13 +1,20 @@
 #include "editors/ui/F_Princ.h"
 
+#include "common/ui/BusyAnimation.h"
+#include "common/ui/FieldLook.h"
 #include "common/ui/Icons.h"
+#include "common/ui/StatusNote.h"
 #include "link/BlockFlags.h"
 #include "editors/InstallationOpening.h"
 #include "editors/ui/F_Componente.h"
+#include "exchange/ui/F_Exp_Exc.h"
+#include "exchange/ui/F_Users_IO.h"
+#include "exchange/ui/F_Users_IO_XLS.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "store/Components.h"
 #include "store/InstallationFile.h"
 #include "store/InstallationStore.h"
 #include "store/SharedTables.h"
@@ -19,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -218,7 +226,7 @@ void TF_Principal::setSessionCu(SessionCu provider) { sessionCu() = std::move(pr
 // --- creation ----------------------------------------------------------------
 
 TF_Principal::TF_Principal(ProgramState &state, QWidget *parent)
-    : QWidget(parent), m_state(state)
+    : QWidget(parent), m_state(state), m_words(InstallationTree::currentVocabulary())
 {
     setObjectName(QStringLiteral("F_Princ"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -263,7 +271,12 @@ void TF_Principal::buildCommands()
     // "Block actions"
     makeAction(QStringLiteral("B_NEW_COMPONENT"), QStringLiteral("nav_new"), [this] { addComponent(); });
     makeAction(QStringLiteral("B_NEW_BLOCK"), QStringLiteral("block"), [this] {
+        // Only a block that was really added is tested: a wizard that was
+        // cancelled (or refused) changes nothing and contacts nobody.
+        const QString before = InstallationFile(workFolder(), m_installation).countBlocks();
         run(QStringLiteral("NEW_BLOCK"));
+        if (InstallationFile(workFolder(), m_installation).countBlocks() == before)
+            return;
         afterBlocksChanged();
         run(QStringLiteral("AUTO_TEST"));
     }, QStringLiteral("NEW_BLOCK"));
@@ -283,7 +296,8 @@ void TF_Principal::buildCommands()
     makeAction(QStringLiteral("B_TEST"), QStringLiteral("test"), h("TEST_INSTALLATION"),
                QStringLiteral("TEST_INSTALLATION"));
     makeAction(QStringLiteral("B_INCID"), QStringLiteral("status"), h("INCIDENCES"), QStringLiteral("INCIDENCES"));
-    makeAction(QStringLiteral("B_EXPORT"), QStringLiteral("copy"), h("EXPORT"), QStringLiteral("EXPORT"));
+    makeAction(QStringLiteral("B_EXPORT"), QStringLiteral("copy"),
+               [this] { TF_Exp_Exc::run(this, workFolder(), m_installation, m_state.operatorLevel); });
     makeAction(QStringLiteral("B_CONTROL_PANEL"), QStringLiteral("central_unit"), [this] { controlPanel(); },
                QStringLiteral("CONTROL_PANEL"));
     makeAction(QStringLiteral("B_NEW_USER"), QStringLiteral("nav_new"), h("NEW_USER"), QStringLiteral("NEW_USER"));
@@ -295,10 +309,17 @@ void TF_Principal::buildCommands()
         m_findText->setFocus();
         m_findText->selectAll();
     });
-    makeAction(QStringLiteral("B_IMEX"), QStringLiteral("copy"), h("IMPORT_EXPORT_XLS"),
-               QStringLiteral("IMPORT_EXPORT_XLS"));
-    makeAction(QStringLiteral("B_IE"), QStringLiteral("work_folder"), h("IMPORT_EXPORT_FILES"),
-               QStringLiteral("IMPORT_EXPORT_FILES"));
+    // Both users import/export windows act on the node's block; refused on the "USERS" node.
+    const auto usersIo = [this](auto open) {
+        return [this, open] {
+            if (captionLine().toUpper() == QLatin1String("USERS"))
+                Dialogs::instance().warning(T("F_Princ_MENSA02"));
+            else
+                open(this, workFolder(), m_installation, selectedBlock());
+        };
+    };
+    makeAction(QStringLiteral("B_IMEX"), QStringLiteral("copy"), usersIo(&TF_Users_IO_XLS::open));
+    makeAction(QStringLiteral("B_IE"), QStringLiteral("work_folder"), usersIo(&TF_Users_IO::open));
     // Pages
     makeAction(QStringLiteral("B_COPY_INST"), QStringLiteral("copy"), [this] { copyInstallation(); });
     makeAction(QStringLiteral("B_SUMMARY"), QStringLiteral("status"), h("BLOCKS_SUMMARY"),
@@ -362,6 +383,9 @@ void TF_Principal::buildWidgets()
     m_modemCall->setObjectName(QStringLiteral("L_MODEM_CALL"));
     m_modemCall->setStyleSheet(QStringLiteral("QLabel{color:#b00020;font-weight:bold;padding:0 8px;}"));
     m_modemCall->hide();
+    m_callAnimation = new BusyAnimation(this, 18);
+    m_callAnimation->setObjectName(QStringLiteral("AN_MODEM_CALL"));
+    bars->addWidget(m_callAnimation);
     bars->addWidget(m_modemCall);
     outer->addLayout(bars);
 
@@ -486,7 +510,7 @@ QWidget *TF_Principal::buildBlockPage()
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_blockName = new QLineEdit(box);
     m_blockName->setObjectName(QStringLiteral("E_NOMBRE_BLOQUE"));
-    m_blockName->setReadOnly(true);
+    FieldLook::setReadOnly(m_blockName);
     m_blockName->setMaximumWidth(320);
     m_blockType = new QComboBox(box);
     m_blockType->setObjectName(QStringLiteral("C_TIPO"));
@@ -705,6 +729,8 @@ bool TF_Principal::openInstallation(const QString &path)
         Dialogs::instance().warning(QString::fromStdString(e.what()));
         return false;
     }
+    if (!opening.recovery.isEmpty())
+        Dialogs::instance().information(opening.recovery);
     m_state.workFolder = opening.folder;
     m_installation = opening.name;
     m_blockCount = opening.blockCount;
@@ -744,7 +770,7 @@ void TF_Principal::fillTree(const InstallationTree &tree)
     }
     const QSignalBlocker blocker(m_tree);
     m_tree->clear();
-    const TreeNode displayed = tree.displayed(InstallationTree::currentVocabulary());
+    const TreeNode displayed = tree.displayed(m_words);
     // The displayed tree and the vocabulary keys go side by side: each item
     // keeps the key of its node.
     std::function<QTreeWidgetItem *(const TreeNode &, const TreeNode &, int)> make =
@@ -857,7 +883,7 @@ void TF_Principal::activated()
 {
     try {
         refreshIcons();
-        m_modemCall->setVisible(m_state.modemCallActive);
+        showCallIndicator(m_state.modemCallActive);
         malloc_trim(0);
         if (m_state.operatorLevel == 2) {
             if (m_blockList->currentRow() < 0 && m_blockList->count() > 0)
@@ -868,6 +894,15 @@ void TF_Principal::activated()
             handleSelection();
     } catch (const std::exception &) {
     }
+}
+
+void TF_Principal::showCallIndicator(bool on)
+{
+    m_modemCall->setVisible(on);
+    if (on)
+        m_callAnimation->start();
+    else
+        m_callAnimation->stop();
 }
 
 // --- tree nodes ------------------------------------------------------------
@@ -942,7 +977,7 @@ InstallationTree TF_Principal::vocabularyTree() const
     };
     const QTreeWidgetItem *root = m_tree->topLevelItem(0);
     TextTree displayed = root ? take(root) : TextTree(m_installation);
-    return InstallationTree(InstallationTree::buildVocabulary(displayed, InstallationTree::currentVocabulary()));
+    return InstallationTree(InstallationTree::buildVocabulary(displayed, m_words));
 }
 
 void TF_Principal::writeTreeFiles()
@@ -1009,7 +1044,7 @@ void TF_Principal::handleSelection()
     std::optional<int> code;
     if (!node.block.isEmpty() && m_codes.contains(node.block))
         code = m_codes.value(node.block);
-    m_selection = InstWinRules::select(node, m_installation, InstallationTree::currentVocabulary(), session, code);
+    m_selection = InstWinRules::select(node, m_installation, m_words, session, code);
     const InstWinRules::Selection &s = m_selection;
     m_captionLine->setText(s.captionLine);
     m_kind = s.listKind;
@@ -1233,6 +1268,9 @@ void TF_Principal::deleteComponent()
         return;
     }
     reloadTree();
+    const Components::Component *removed = Components::byItem(chooser.chosenItem());
+    StatusNote::show(this, T("F_Princ_MENSA_COMP_REMOVED") + QLatin1Char(' ') + node.block + QStringLiteral(": ")
+                               + (removed ? m_words.value(QLatin1String(removed->word)) : chooser.chosenItem()));
 }
 
 void TF_Principal::deleteBlock()
@@ -1250,9 +1288,8 @@ void TF_Principal::deleteBlock()
     }
     reloadTree();
     selectPath({});
-    m_state.putIntoSettings();
     QString error;
-    if (!m_state.settings.save(m_state.settings.filePath(), &error))
+    if (!m_state.saveSettings(&error))
         Dialogs::instance().warning(error);
 }
 
@@ -1276,6 +1313,7 @@ void TF_Principal::saveBlock()
         return;
     }
     reloadTree();
+    StatusNote::show(this, T("F_Princ_MENSA_BLOCK_SAVED") + QLatin1Char(' ') + current.name());
 }
 
 void TF_Principal::copyInstallation()
@@ -1284,7 +1322,8 @@ void TF_Principal::copyInstallation()
                                                         workFolder(), QStringLiteral("AXO Install Files|*.axo"));
     if (target.isEmpty())
         return;
-    if (QFileInfo::exists(target)) {
+    // The copy's installation file is the chosen name with ".axo" added when it lacks it.
+    if (QFileInfo::exists(InstallationStore::installationFileOf(target))) {
         Dialogs::instance().warning(T("F_Princ_MENSA07"));
         return;
     }
@@ -1292,8 +1331,14 @@ void TF_Principal::copyInstallation()
     writeTreeFiles();
     const StoreOutcome outcome = InstallationStore::copyInstallation(workFolder(), m_installation, target);
     QApplication::restoreOverrideCursor();
-    if (!outcome)
+    if (!outcome) {
         Dialogs::instance().warning(outcome.message);
+        return;
+    }
+    // The store's confirmation names the file actually written and how many files were copied.
+    StatusNote::show(this, outcome.message.isEmpty()
+                               ? T("F_Princ_MENSA_COPIED") + QLatin1Char(' ') + QDir::toNativeSeparators(target)
+                               : outcome.message);
 }
 
 void TF_Principal::goToRestrictions()

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class BusyAnimation;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -45,13 +46,11 @@ struct ProgramState;
 //   TEST_INSTALLATION    installation test window
 //   AUTO_TEST            the central unit test run when an installation is opened or a block added
 //   INCIDENCES           incidence registering window
-//   EXPORT               spreadsheet export dialog
 //   CONTROL_PANEL        control panel (called only with no central unit session open)
 //   NEW_USER             new-user window
 //   SEND                 send wizard for sendKey() of the selected node and selectedBlock()
 //   SEND_USERS, SEND_CONFIG, SEND_ALL   "Update CU" entries for selectedBlock()
 //   EDIT_<key>           editor of a list kind (EDIT_ACC, EDIT_USR, ...): selectedRowKey() positions it
-//   IMPORT_EXPORT_XLS, IMPORT_EXPORT_FILES   users import/export of selectedBlock()
 //   TRADES               trades window for selectedBlock()
 //   END_CU_SESSION, HANG_UP_MODEM   link work run when the window closes
 // The delete-block confirmation is a question: setDeleteBlockQuestion().
@@ -114,6 +113,8 @@ public:
     bool dropComponent(QTreeWidgetItem *source, QTreeWidgetItem *target);
     // The window's activation work (icons, call indicator, selection).
     void activated();
+    // The call indicator (its label and animation) while a modem call is up.
+    void showCallIndicator(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -158,6 +159,10 @@ private:
     void listMenu(const QPoint &pos);
 
     ProgramState &m_state;
+    // The tree words of the language the window was created in: its tree
+    // shows them and turns them back into keys with them, whatever the
+    // running language becomes while it is open.
+    const Vocabulary m_words;
     QString m_installation;
     QString m_blockCount = QStringLiteral("0");
     int m_kind = 0;
@@ -177,6 +182,7 @@ private:
     QListWidget *m_blockList = nullptr;
     QLabel *m_captionLine = nullptr;
     QLabel *m_modemCall = nullptr;
+    BusyAnimation *m_callAnimation = nullptr;
     QStackedWidget *m_pages = nullptr;
     QHash<int, QWidget *> m_pageOf;
     QTreeWidget *m_listView = nullptr;

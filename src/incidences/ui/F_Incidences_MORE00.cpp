@@ -1,9 +1,11 @@
 #include "incidences/ui/F_Incidences_MORE00.h"
 
 #include "common/ui/Icons.h"
+#include "exchange/ExchangeTexts.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
 #include "platform/Dialogs.h"
+#include "platform/Spreadsheet.h"
 #include "store/engine/EngineError.h"
 
 #include <QAction>
@@ -25,12 +27,6 @@
 
 namespace {
 QString T(const char *key) { return Lang::text(QLatin1String(key)); }
-
-TF_Incidences_MORE00::ListWriter &listWriter()
-{
-    static TF_Incidences_MORE00::ListWriter writer;
-    return writer;
-}
 } // namespace
 
 // --- the grid ------------------------------------------------------------------------
@@ -70,14 +66,11 @@ QVariant IncidenceLogModel::headerData(int section, Qt::Orientation orientation,
 
 // --- the window ------------------------------------------------------------------------
 
-void TF_Incidences_MORE00::setListWriter(ListWriter writer) { listWriter() = std::move(writer); }
-
 TF_Incidences_MORE00::TF_Incidences_MORE00(ProgramState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
 {
     setObjectName(QStringLiteral("F_Incidences_MORE00"));
     setWindowTitle(T("F_Incidences_MORE00_Caption"));
     setWindowIcon(Icons::icon(QStringLiteral("status")));
-    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
 
     auto *bar = addToolBar(T("F_Incidences_MORE00_Caption"));
     bar->setObjectName(QStringLiteral("ToolBar1"));
@@ -165,7 +158,6 @@ TF_Incidences_MORE00::TF_Incidences_MORE00(ProgramState &state, QWidget *parent)
     layout->addWidget(m_memo);
     setCentralWidget(central);
     resize(1000, 640);
-    m_export->setEnabled(bool(listWriter()));
 }
 
 TF_Incidences_MORE00::~TF_Incidences_MORE00() = default;
@@ -205,7 +197,7 @@ void TF_Incidences_MORE00::B_OPENClick()
     const QString folder = m_state.workFolder + QStringLiteral("Rec/");
     QDir().mkpath(folder);
     const QString path = Dialogs::instance().openFile(T("F_Incidences_MORE00_B_OPEN_Hint"), folder,
-                                                      T("F_Incidences_MORE00_FILTER_DB") + QStringLiteral(" (*.db)"));
+                                                      T("F_Incidences_MORE00_FILTER_DB") + QStringLiteral("|*.db"));
     if (!path.isEmpty())
         openTable(path);
 }
@@ -303,19 +295,24 @@ void TF_Incidences_MORE00::B_FINDClick()
 
 void TF_Incidences_MORE00::B_EXPORTClick()
 {
-    if (!m_view.isOpen() || !listWriter())
+    if (!m_view.isOpen())
         return;
-    const QString path = Dialogs::instance().saveFile(T("F_Incidences_MORE00_B_EXPORT_Hint"), m_state.workFolder,
-                                                      T("F_Incidences_MORE00_FILTER_XLS") + QStringLiteral(" (*.xlsx)"));
-    if (path.isEmpty())
+    const QString chosen = Dialogs::instance().saveFile(T("F_Incidences_MORE00_B_EXPORT_Hint"), m_state.workFolder,
+                                                        T("F_Incidences_MORE00_FILTER_XLS") + QStringLiteral("|*.xlsx"));
+    if (chosen.isEmpty())
         return;
-    const QList<QStringList> rows = m_view.exportRows();
+    Spreadsheet::List list;
+    list.rows = m_view.exportRows();
     // No row: nothing is written and nothing is said.
-    if (rows.isEmpty())
+    if (list.rows.isEmpty())
         return;
-    QString error;
-    if (!listWriter()(path, rows, &error))
-        reportError(error);
+    for (int c = 0; c < IncidenceLogView::kColumns; ++c)
+        list.widths << (c < 6 ? m_grid->columnWidth(c) : 300);
+    try {
+        Spreadsheet::writeList(Spreadsheet::xlsxFileName(chosen), list);
+    } catch (const Spreadsheet::Error &e) {
+        reportError(ExchangeTexts::spreadsheetError(e));
+    }
 }
 
 void TF_Incidences_MORE00::showFromTop()

@@ -5,7 +5,6 @@
 #include <QAbstractTableModel>
 #include <QMainWindow>
 
-#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -41,13 +40,8 @@ private:
 class TF_Incidences_MORE00 : public QMainWindow {
     Q_OBJECT
 public:
-    // Writes rows to a spreadsheet file; false with the reason.
-    using ListWriter = std::function<bool(const QString &path, const QList<QStringList> &rows, QString *error)>;
-
     TF_Incidences_MORE00(ProgramState &state, QWidget *parent = nullptr);
     ~TF_Incidences_MORE00() override;
-
-    static void setListWriter(ListWriter writer);
 
     // Opens the window on `table` (a path; empty: no table).
     void openOn(const QString &table);

@@ -38,7 +38,6 @@ TF_Incidencias_M::TF_Incidencias_M(const Warning &warning, bool sounded, const Q
 {
     setObjectName(QStringLiteral("F_Incidencias_M"));
     setWindowTitle(T("F_Incidencias_M_Caption"));
-    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
@@ -114,6 +113,14 @@ TF_Incidencias_M::TF_Incidencias_M(const Warning &warning, bool sounded, const Q
 }
 
 TF_Incidencias_M::~TF_Incidencias_M() { m_timer.stop(); }
+
+void TF_Incidencias_M::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+    QApplication::alert(this);
+}
 
 void TF_Incidencias_M::BitBtn1Click()
 {

@@ -12,8 +12,10 @@ class QPlainTextEdit;
 // picture, the rule's message and the incidence's line; the guard writes
 // what was done in "Guard  Action" and OK stores it (GUARD_TEXT, when
 // written) and the mark "X" (SPECIAL_MESSAGE) in the incidence's log row.
-// It stays on top, is not modal (several may be open) and is destroyed when
-// closed.
+// It comes to the front and asks for attention when it opens, is not modal
+// (several may be open) and is destroyed when closed. No window of the
+// program stays above all others: one that did would cover a modal window
+// and could then be neither moved nor closed.
 //
 // With the warning sound on, the sound plays every 200 ms, 8, 18 or 38
 // times for the short, medium or long kind (44 at most).
@@ -40,6 +42,9 @@ public:
     int ticks() const { return m_ticks; }
 
     void BitBtn1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     Warning m_warning;

@@ -275,6 +275,16 @@ void TF_Ports::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+void TF_Ports::done(int result)
+{
+    // The changes are already in force; the window has no Cancel. Writing
+    // them now keeps them when the program does not end normally.
+    QString error;
+    if (!m_state.saveSettings(&error))
+        Dialogs::instance().warning(T("F_Ports_MENSA01") + QLatin1Char(' ') + error);
+    QDialog::done(result);
+}
+
 void TF_Ports::fillList(QTreeWidget *list, bool system)
 {
     list->clear();

@@ -55,8 +55,9 @@ private:
 // "Serial Ports": the listed ports twice, as candidates for the system port
 // (Lista1) and for the proximity port (Lista2), the selected one marked in
 // each. Choosing the system port also writes the open installation's
-// PUERTO. The port entries live in the program's settings and are written
-// with the settings file.
+// PUERTO. The port entries live in the program's settings; closing the
+// window writes the settings file, so that what was added, erased or
+// chosen survives a crash.
 class TF_Ports : public QDialog {
     Q_OBJECT
 public:
@@ -77,6 +78,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Every way of closing the window (its Close button, the window's own
+    // close, Escape) writes the settings file.
+    void done(int result) override;
 
 private:
     void fillList(QTreeWidget *list, bool system);

@@ -1,5 +1,6 @@
 #include "store/ui/F_New_Inst2.h"
 
+#include "common/ui/FieldLook.h"
 #include "common/ui/Icons.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
@@ -37,7 +38,7 @@ QLineEdit *readOnlyLine(const char *name, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setReadOnly(true);
+    FieldLook::setReadOnly(edit);
     return edit;
 }
 
@@ -388,38 +389,43 @@ QString TF_New_Inst2::chooseFile(const QString &title)
     QString path = Dialogs::instance().saveFile(title, m_dialogFolder, kFilter);
     if (path.isEmpty())
         return path;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".axo");
+    // The file the installation will have: the chosen name with ".axo"
+    // added when it does not end in it, so every check below tests the very
+    // file that Confirm writes.
+    path = InstallationStore::installationFileOf(path);
     m_dialogFolder = Paths::withSlash(QFileInfo(path).absolutePath());
     return path;
+}
+
+bool TF_New_Inst2::acceptNewPath(const QString &path, QLineEdit *name, QLineEdit *folder)
+{
+    const NewInstallation::PathVerdict verdict = NewInstallation::checkNewPath(path);
+    if (!verdict) {
+        Dialogs::instance().information(verdict.message);
+        return false;
+    }
+    const QFileInfo info(path);
+    name->setText(info.fileName());
+    folder->setText(Paths::withSlash(info.absolutePath()));
+    updateButtons();
+    return true;
 }
 
 void TF_New_Inst2::B_NAMEClick()
 {
     const QString path = chooseFile(T("F_New_Inst2_LName_caption"));
-    if (path.isEmpty())
-        return;
-    switch (NewInstallation::checkNewPath(path)) {
-    case NewInstallation::PathCheck::TooLong:
-        Dialogs::instance().information(T("F_New_Inst2_MENSA01") + QLatin1Char('\r') + T("F_New_Inst2_MENSA02"));
-        return;
-    case NewInstallation::PathCheck::Exists:
-        Dialogs::instance().information(T("F_New_Inst2_MENSA00"));
-        return;
-    case NewInstallation::PathCheck::Ok:
-        break;
-    }
-    const QFileInfo info(path);
-    m_name->setText(info.fileName());
-    m_folder->setText(Paths::withSlash(info.absolutePath()));
-    updateButtons();
+    if (!path.isEmpty())
+        acceptNewPath(path, m_name, m_folder);
 }
 
 void TF_New_Inst2::B_SOURCEClick()
 {
-    const QString path = chooseFile(T("F_New_Inst2_B_SOURCE_caption"));
+    // The source is an existing installation: an open dialog, which never
+    // asks whether to replace the file chosen.
+    const QString path = Dialogs::instance().openFile(T("F_New_Inst2_B_SOURCE_caption"), m_dialogFolder, kFilter);
     if (path.isEmpty())
         return;
+    m_dialogFolder = Paths::withSlash(QFileInfo(path).absolutePath());
     if (!QFileInfo::exists(path)) {
         Dialogs::instance().information(T("F_New_Inst2_MENSA00"));
         return;
@@ -435,16 +441,8 @@ void TF_New_Inst2::B_SOURCEClick()
 void TF_New_Inst2::B_NEW_NAMEClick()
 {
     const QString path = chooseFile(T("F_New_Inst2_B_NEW_NAME_caption"));
-    if (path.isEmpty())
-        return;
-    if (NewInstallation::checkClonePath(path) != NewInstallation::PathCheck::Ok) {
-        Dialogs::instance().information(T("F_New_Inst2_MENSA00"));
-        return;
-    }
-    const QFileInfo info(path);
-    m_newName->setText(info.fileName());
-    m_newFolder->setText(Paths::withSlash(info.absolutePath()));
-    updateButtons();
+    if (!path.isEmpty())
+        acceptNewPath(path, m_newName, m_newFolder);
 }
 
 void TF_New_Inst2::fillCloneList()

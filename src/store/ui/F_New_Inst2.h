@@ -67,6 +67,9 @@ private:
     void showComponents();
     void fillSummary();
     QString chooseFile(const QString &title);
+    // Shows the path in the name and folder fields when a new installation
+    // may be made there; otherwise tells why and keeps nothing.
+    bool acceptNewPath(const QString &path, QLineEdit *name, QLineEdit *folder);
 
     ProgramState &m_state;
     State m_step = Start;

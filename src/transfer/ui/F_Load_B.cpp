@@ -144,9 +144,11 @@ void TF_Load_B::choose(const QString &path)
         // A file that cannot be read leaves the list empty.
     }
     for (const BlockRecord &r : records) {
-        const Source s{r.name().left(49), r.code(), r.text(BlockRecord::TypeText).left(39)};
+        // The list shows at most 49 characters of a name; the block is found
+        // by its whole name.
+        const Source s{r.name(), r.code(), r.text(BlockRecord::TypeText).left(39)};
         m_sources << s;
-        m_list1->addTopLevelItem(new QTreeWidgetItem(QStringList{two(s.code), s.name, s.type}));
+        m_list1->addTopLevelItem(new QTreeWidgetItem(QStringList{two(s.code), s.name.left(49), s.type}));
     }
     if (!m_sources.isEmpty())
         m_list1->setCurrentItem(m_list1->topLevelItem(0));
