@@ -173,6 +173,29 @@ private slots:
         QCOMPARE(cli({QStringLiteral("download"), axo(), QStringLiteral("--cu"), QStringLiteral("7"), QStringLiteral("--port"), line()}), 2);
     }
 
+    // SIGTERM ends the registering: PC-OFF to the units and the end line.
+    void terminatedUnregisters()
+    {
+        QVERIFY(startSim({QStringLiteral("--push-every"), QStringLiteral("50")}));
+        QProcess p;
+        p.start(TestPaths::cliExecutable(), cliArgs({QStringLiteral("monitor"), axo(), QStringLiteral("--port"), line(),
+                                                     QStringLiteral("--cu"), QStringLiteral("1"), QStringLiteral("--json")}));
+        QVERIFY(p.waitForStarted());
+        QByteArray err;
+        QTRY_VERIFY2_WITH_TIMEOUT((err += p.readAllStandardError()).contains("registering into") || p.state() != QProcess::Running,
+                                  err.constData(), 30000);
+        QTest::qWait(500);
+        p.terminate();
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        err += p.readAllStandardError();
+        QVERIFY2(err.contains("OK PC-OFF 01 South"), err.constData());
+        const QStringList recs = QDir(rec()).entryList({QStringLiteral("*.REC")});
+        QCOMPARE(recs.size(), 1);
+        QVERIFY(fileLines(rec() + recs.first()).last().startsWith(QStringLiteral("33,")));
+    }
+
     // kill -9 in the middle of registering leaves every line whole and a
     // log table that opens with every row committed.
     void killedWhileRegistering()
