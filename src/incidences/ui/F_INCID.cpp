@@ -99,7 +99,7 @@ TF_INCID::TF_INCID(ProgramState &state, IncidenceMonitor &monitor, QWidget *pare
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_list->horizontalHeader()->setHighlightSections(false);
-    const int widths[] = {80, 130, 200, 260, 0, 0, 200};
+    const int widths[] = {75, 120, 170, 230, 0, 0, 200};
     for (int c = 0; c < IncidenceListModel::kColumns; ++c)
         m_list->setColumnWidth(c, widths[c]);
     // "Link" and "Code" are carried, not shown.
@@ -284,7 +284,7 @@ void TF_INCID::updateState()
     m_actions.value(QStringLiteral("B_PCOFF"))->setEnabled(on);
     m_status->setText(on ? T("F_INCID_CONNECTED") : T("F_INCID_NOT_CONNECTED"));
     m_status->setStyleSheet(on ? QStringLiteral("color:#0040c0;") : QStringLiteral("color:#c00000;"));
-    m_connectedWith->setText(on ? T("F_INCID_CONNECTED_WITH") + m_connectedNode : QString());
+    m_connectedWith->setText(on ? T("F_INCID_CONNECTED_WITH") + QLatin1Char(' ') + m_connectedNode : QString());
     m_animation->setVisible(on);
     updateSelection();
 }

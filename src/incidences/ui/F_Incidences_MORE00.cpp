@@ -142,7 +142,7 @@ TF_Incidences_MORE00::TF_Incidences_MORE00(ProgramState &state, QWidget *parent)
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {70, 150, 200, 300, 220, 70};
+    const int widths[] = {60, 150, 180, 260, 200, 70};
     for (int c = 0; c < 6; ++c)
         m_grid->setColumnWidth(c, widths[c]);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TF_Incidences_MORE00::showCurrent);
