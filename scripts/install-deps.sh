@@ -10,6 +10,7 @@ packages=(
   libjpeg62-turbo-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev
   libcurl4-openssl-dev
+  libcanberra-dev sound-theme-freedesktop
   socat python3 python3-openpyxl python3-xlwt python3-aiosmtpd
   xvfb xauth
   fonts-dejavu-core

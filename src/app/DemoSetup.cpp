@@ -1,12 +1,15 @@
 #include "app/DemoSetup.h"
 
+#include "app/DemoSetupInstallation.h"
 #include "app/Main.h"
+#include "frame/Lang.h"
 #include "frame/Operators.h"
 #include "frame/Settings.h"
 #include "platform/Paths.h"
 #include "platform/SimulatedPort.h"
 #include "sim/SimBus.h"
 #include "sim/SimCentralUnit.h"
+#include "sim/SimIncidenceSource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,12 +28,27 @@ bool prepare(const QString &folder, QString *error)
     }
 
     const QString settingsPath = Settings::filePath();
-    if (!QFileInfo::exists(settingsPath)) {
-        Settings settings;
+    Settings settings;
+    const bool firstRun = !QFileInfo::exists(settingsPath);
+    if (firstRun) {
         settings.senda = work;
         settings.ports[0] = QStringLiteral("Include");
         settings.portsDesc[0] = QStringLiteral("Simulated BRX bus");
         settings.portsPath[0] = QStringLiteral("sim");
+    } else {
+        settings.load(settingsPath);
+    }
+
+    // The demonstration installation, made once; it becomes the last
+    // installation when none was opened yet.
+    Lang::open(Lang::filePath(), settings.idioma);
+    const bool madeNow = !QFileInfo::exists(work + QLatin1String(kInstallation) + QStringLiteral(".axo"));
+    const QString installation = createInstallation(work, error);
+    Lang::close();
+    if (installation.isEmpty())
+        return false;
+    if (firstRun || (madeNow && !settings.hasLastInstallation())) {
+        settings.ultimaInst = installation;
         if (!settings.save(settingsPath, error))
             return false;
     }
@@ -49,6 +67,7 @@ bool prepare(const QString &folder, QString *error)
     }
     QTextStream(stdout) << "Veltrona demonstration in " << root << "\n"
                         << "  work folder " << work << "\n"
+                        << "  installation " << installation << "\n"
                         << "  login: " << kOperator << "   password: " << kPassword << "   (level " << level << ")\n";
     return true;
 }
@@ -61,9 +80,16 @@ void attach(TMainForm &)
     for (int address = 0; address < kCentralUnits; ++address)
         if (!bus->unit(address))
             bus->addUnit(address);
+    // After PC-ON the units report an incidence every few seconds.
+    if (!bus->findChild<SimIncidenceSource *>()) {
+        auto *source = new SimIncidenceSource(bus, bus);
+        source->start(kIncidenceEveryMs);
+    }
     QTextStream out(stdout);
     out << "  COM1: simulated BRX bus with " << kCentralUnits << " central units (addresses 0-" << kCentralUnits - 1
-        << "), programming code " << QString::fromLatin1(SimCentralUnit::factoryCode(SimCentralUnit::ProgrammingCode)).trimmed() << "\n";
+        << "), programming code " << QString::fromLatin1(SimCentralUnit::factoryCode(SimCentralUnit::ProgrammingCode)).trimmed()
+        << ", incidence password " << QString::fromLatin1(SimCentralUnit::factoryCode(SimCentralUnit::IncidenceCode)).trimmed()
+        << "\n";
 }
 
 } // namespace DemoSetup

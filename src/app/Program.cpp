@@ -2,6 +2,7 @@
 
 #include "app/DemoSetup.h"
 #include "app/F_Password1.h"
+#include "app/F_password2.h"
 #include "app/Main.h"
 #include "app/NewInstallationCommand.h"
 #include "app/QtDialogs.h"
@@ -10,6 +11,9 @@
 #include "control_panel/ui/F_Control_P.h"
 #include "editors/ui/F_Princ.h"
 #include "diagnostics/ui/LinkWindows.h"
+#include "incidences/IncidenceMonitor.h"
+#include "incidences/MailConfig.h"
+#include "incidences/ui/IncidenceWindows.h"
 #include "link/CuCommands.h"
 #include "link/InstallationConnection.h"
 #include "link/Link.h"
@@ -20,6 +24,8 @@
 #include "link/ui/F_Trace.h"
 #include "platform/Paths.h"
 #include "store/InstallationFile.h"
+#include "transfer/CuBracket.h"
+#include "transfer/SendSession.h"
 #include "transfer/ui/F_Asist00.h"
 #include "transfer/ui/F_Blocks_Sum.h"
 #include "transfer/ui/F_Borra_Bl.h"
@@ -27,14 +33,18 @@
 #include "transfer/ui/SendWizard.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
 Program::Program() = default;
 
 Program::~Program()
 {
+    CuBracket::setDefaultMonitor(nullptr);
+    SendSession::setProgramMonitor(nullptr);
     ProgramLink::install(nullptr, nullptr);
     ProgramLink::setFailureHandler({});
     ProgramLink::setCuTestOpener({});
@@ -66,6 +76,7 @@ bool Program::start(const Options &options, QString *error)
     attachNewInstallation(*m_mainForm);
     attachLink();
     attachModem();
+    attachIncidences();
     if (!options.demoFolder.isEmpty())
         DemoSetup::attach(*m_mainForm);
     attachInstallationWindow(*m_mainForm);
@@ -191,6 +202,37 @@ void Program::attachModem()
     form.setCommand(QStringLiteral("LinkTrace1"), [trace] {
         trace->show();
         trace->raise();
+    });
+}
+
+// --- incidence registering ------------------------------------------------------------
+// One monitor for the whole run, on the program's link; its windows are
+// created once. The installation window's "Incidenc. Registering" opens the
+// incidence window on that installation; every other operation on a CU
+// borrows the monitor's port while it works.
+void Program::attachIncidences()
+{
+    m_monitor = std::make_unique<IncidenceMonitor>(*ProgramLink::link(), *ProgramLink::commands());
+    m_monitor->setMailSettings(mailSettingsFrom(m_state.settings));
+    CuBracket::setDefaultMonitor(m_monitor.get());
+    SendSession::setProgramMonitor(m_monitor.get());
+    TMainForm &form = *m_mainForm;
+    m_incidenceWindows = new IncidenceWindows(m_state, *m_monitor, &form);
+    IncidenceWindows *windows = m_incidenceWindows;
+    windows->setPasswordAsker([&form]() -> std::optional<QString> {
+        TF_password2 *dialog = form.password2Window();
+        if (!dialog)
+            return std::nullopt;
+        dialog->field()->clear();
+        if (dialog->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog->code();
+    });
+    form.statusBar()->addPermanentWidget(windows->createIndicator(form.statusBar()));
+    QObject::connect(m_monitor.get(), &IncidenceMonitor::problem, &form,
+                     [&form](const QString &text) { form.statusBar()->showMessage(text, 30000); });
+    TF_Principal::registerCommand(QStringLiteral("INCIDENCES"), [windows](TF_Principal &window) {
+        windows->showIncidences(window.workFolder(), window.installationName());
     });
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 
 class CuCommands;
+class IncidenceMonitor;
+class IncidenceWindows;
 class Link;
 class LinkWindows;
 class ModemCall;
@@ -36,6 +38,9 @@ public:
     Link *link() const { return m_link.get(); }
     CuCommands *cuCommands() const { return m_cuCommands.get(); }
     LinkWindows *linkWindows() const { return m_linkWindows; }
+    // Incidence registering: the program's monitor and its windows.
+    IncidenceMonitor *monitor() const { return m_monitor.get(); }
+    IncidenceWindows *incidenceWindows() const { return m_incidenceWindows; }
     ModemCall *modemCall() const { return m_modemCall; }
     TF_Call_Mod *callWindow() const { return m_callWindow; }
     TF_Rec *modemLogWindow() const { return m_modemLog; }
@@ -55,12 +60,15 @@ public:
 private:
     void attachLink();
     void attachInstallationCommands();
+    void attachIncidences();
     void attachModem();
 
     ProgramState m_state;
     std::unique_ptr<Link> m_link;
     std::unique_ptr<CuCommands> m_cuCommands;
     LinkWindows *m_linkWindows = nullptr;
+    std::unique_ptr<IncidenceMonitor> m_monitor;
+    IncidenceWindows *m_incidenceWindows = nullptr;
     ModemCall *m_modemCall = nullptr;
     TF_Call_Mod *m_callWindow = nullptr;
     TF_Rec *m_modemLog = nullptr;

@@ -311,6 +311,13 @@ void SimCentralUnit::addIncidence(const QByteArray &record)
     }
 }
 
+void SimCentralUnit::pushIncidence(const QByteArray &record)
+{
+    m_pending.append(record);
+    if (m_pcRegistered && m_output && m_awaiting != AwaitingAck::Push && !m_pushTimer->isActive())
+        schedulePush(0);
+}
+
 void SimCentralUnit::schedulePush(int delayMs)
 {
     m_pushTimer->start(qMax(0, delayMs));

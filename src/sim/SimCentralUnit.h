@@ -146,6 +146,9 @@ public:
     static QByteArray incidenceRecord(quint8 type, const QDateTime &when, const QByteArray &params = {});
     // Pushed to the PC while it is registered and the output is on, else stored.
     void addIncidence(const QByteArray &record);
+    // Queued for pushing whether or not the PC is registered now: it leaves
+    // as soon as the PC registers (and is stored by a PC-OFF before that).
+    void pushIncidence(const QByteArray &record);
     QList<QByteArray> storedIncidences() const { return m_stored; }
     QList<QByteArray> pendingIncidences() const { return m_pending; } // waiting to be pushed / acknowledged
     bool pcRegistered() const { return m_pcRegistered; }

@@ -7,6 +7,13 @@
 //                   [--late MS[,MS...]] [--refuse-writes PAGE:FROM-TO]...
 //                   [--ignore-reads SPACE:FROM-TO]...
 //                   [--modem [--modem-result N|none]]
+//                   [--push CU:HEX]... [--store CU:HEX]... [--push-every MS]
+//
+// Incidences: --push queues an incidence record (the bytes after the answer
+// code 'H', in hexadecimal) that unit CU pushes once the PC registers;
+// --store gives the unit a stored incidence for the PC to fetch with 'I';
+// --push-every has every registered unit, in turn, report a demonstration
+// incidence every MS milliseconds.
 //
 // The faults apply to every unit: --late delays each answer by the next of
 // the given times in turn (answers still leave in order); --refuse-writes
@@ -44,6 +51,7 @@
 
 #include "sim/SimBus.h"
 #include "sim/SimCentralUnit.h"
+#include "sim/SimIncidenceSource.h"
 #include "sim/SimModem.h"
 
 namespace {
@@ -250,6 +258,12 @@ int main(int argc, char **argv)
                       QStringLiteral("MS"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("dump"), QStringLiteral("Write the memory of unit CU to FILE on exit and SIGUSR1."),
                       QStringLiteral("CU:FILE")});
+    parser.addOption({QStringLiteral("push"), QStringLiteral("Incidence record (hex) that unit CU pushes after PC-ON."),
+                      QStringLiteral("CU:HEX")});
+    parser.addOption({QStringLiteral("store"), QStringLiteral("Incidence record (hex) stored in unit CU for 'I'."),
+                      QStringLiteral("CU:HEX")});
+    parser.addOption({QStringLiteral("push-every"), QStringLiteral("A demonstration incidence from a registered unit every MS ms."),
+                      QStringLiteral("MS"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("modem"), QStringLiteral("A Hayes modem in front of the bus.")});
     parser.addOption({QStringLiteral("modem-result"),
                       QStringLiteral("The modem's numeric result after a dial (default 1, CONNECT; none: no answer)."),
@@ -378,6 +392,32 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+
+    // Incidences given on the command line.
+    for (const QString &kind : {QStringLiteral("push"), QStringLiteral("store")}) {
+        for (const QString &d : parser.values(kind)) {
+            const int colon = d.indexOf(QLatin1Char(':'));
+            const int a = colon > 0 ? d.left(colon).toInt(&ok) : -1;
+            const QByteArray hex = d.mid(colon + 1).remove(QLatin1Char(' ')).toLatin1();
+            const QByteArray record = QByteArray::fromHex(hex);
+            if (colon <= 0 || !ok || !bus.unit(a) || record.isEmpty() || record.toHex().compare(hex, Qt::CaseInsensitive) != 0) {
+                std::fprintf(stderr, "veltrona-cu-sim: bad --%s '%s' (CU:HEX of a simulated unit)\n", qPrintable(kind), qPrintable(d));
+                return 2;
+            }
+            if (kind == QLatin1String("push"))
+                bus.unit(a)->pushIncidence(record);
+            else
+                bus.unit(a)->addIncidence(record);
+        }
+    }
+    const int pushEvery = parser.value(QStringLiteral("push-every")).toInt(&ok);
+    if (!ok || pushEvery < 0) {
+        std::fprintf(stderr, "veltrona-cu-sim: bad --push-every value\n");
+        return 2;
+    }
+    SimIncidenceSource source(&bus);
+    if (pushEvery > 0)
+        source.start(pushEvery);
 
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {

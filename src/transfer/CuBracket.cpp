@@ -3,7 +3,16 @@
 #include "link/CuCommands.h"
 #include "link/Link.h"
 
-CuBracket::CuBracket(CuCommands &commands, IncidenceMonitorHooks *monitor) : m_commands(commands), m_monitor(monitor) {}
+namespace {
+IncidenceMonitorHooks *g_defaultMonitor = nullptr;
+} // namespace
+
+void CuBracket::setDefaultMonitor(IncidenceMonitorHooks *monitor) { g_defaultMonitor = monitor; }
+
+CuBracket::CuBracket(CuCommands &commands, IncidenceMonitorHooks *monitor)
+    : m_commands(commands), m_monitor(monitor ? monitor : g_defaultMonitor)
+{
+}
 
 CuBracket::~CuBracket() { close(); }
 

@@ -27,7 +27,10 @@ public:
 // the destructor too, so an error cannot leave the CU in programming mode.
 class CuBracket {
 public:
+    // Without a monitor of its own the bracket borrows the port of the
+    // program's monitor (setDefaultMonitor), when there is one.
     CuBracket(CuCommands &commands, IncidenceMonitorHooks *monitor = nullptr);
+    static void setDefaultMonitor(IncidenceMonitorHooks *monitor);
     ~CuBracket();
     CuBracket(const CuBracket &) = delete;
     CuBracket &operator=(const CuBracket &) = delete;
