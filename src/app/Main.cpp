@@ -505,6 +505,13 @@ void TMainForm::arrangeMinimized()
 
 bool TMainForm::runShutdown()
 {
+    // A send or test under way runs inside this close's event loop: ending
+    // the session or the call under it would cut it half-written.
+    const QString operation = m_operationUnderWay ? m_operationUnderWay() : QString();
+    if (!operation.isEmpty()) {
+        Dialogs::instance().warning(T("MainForm_BusyClose").arg(operation));
+        return false;
+    }
     bool refused = false;
     if (m_state.cuSessionOpen) {
         if (m_endCuSession)

@@ -63,6 +63,8 @@ public:
     // and hanging up a modem call.
     void setEndCuSession(std::function<void()> work) { m_endCuSession = std::move(work); }
     void setHangUpModem(std::function<void()> work) { m_hangUpModem = std::move(work); }
+    // Names the central-unit operation that holds the link (a send, a test), empty when none.
+    void setOperationUnderWay(std::function<QString()> what) { m_operationUnderWay = std::move(what); }
 
     // The frame's windows, created once.
     TF_System *systemWindow() const { return m_system; }
@@ -132,6 +134,7 @@ private:
     InstallationOpener m_opener;
     std::function<void()> m_endCuSession;
     std::function<void()> m_hangUpModem;
+    std::function<QString()> m_operationUnderWay;
 
     TF_System *m_system = nullptr;
     TF_Login *m_login = nullptr;

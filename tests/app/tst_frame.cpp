@@ -219,6 +219,35 @@ private slots:
         }
     }
 
+    // Closing while a send holds the link is refused before anything is
+    // ended: the session and the call stay up under the running send.
+    void closeRefusedWhileAnOperationHoldsTheLink()
+    {
+        ProgramState state;
+        state.workFolder = m_folders->workDir();
+        TMainForm form(state);
+        int hangUps = 0, cuEnds = 0;
+        QString holding = QStringLiteral("send");
+        form.setHangUpModem([&] { ++hangUps; });
+        form.setEndCuSession([&] { ++cuEnds; });
+        form.setOperationUnderWay([&] { return holding; });
+        state.modemCallActive = true;
+        state.cuSessionOpen = true;
+
+        QVERIFY(!form.close());
+        QVERIFY(!form.shutDown());
+        QCOMPARE(hangUps, 0);
+        QCOMPARE(cuEnds, 0);
+        QVERIFY(state.modemCallActive);
+        QCOMPARE(m_dialogs->kinds(), QStringList{QStringLiteral("warning")});
+        QVERIFY(m_dialogs->calls().at(0).text.contains(QStringLiteral("(send)")));
+
+        holding.clear();
+        QVERIFY(form.close());
+        QCOMPARE(hangUps, 1);
+        QCOMPARE(cuEnds, 1);
+    }
+
     // Closing while registering is refused, and an active modem call is
     // hung up all the same.
     void closeRefusedWhileRegistering()
