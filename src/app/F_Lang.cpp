@@ -1,6 +1,6 @@
 #include "app/F_Lang.h"
 
-#include "app/FormKit.h"
+#include "common/ui/FormKit.h"
 #include "app/RunningLanguage.h"
 #include "common/ui/Icons.h"
 #include "frame/Lang.h"

@@ -1,6 +1,6 @@
 #include "app/F_Pass3.h"
 
-#include "app/FormKit.h"
+#include "common/ui/FormKit.h"
 #include "frame/Lang.h"
 
 #include <QDialogButtonBox>

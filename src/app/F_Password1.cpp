@@ -1,6 +1,6 @@
 #include "app/F_Password1.h"
 
-#include "app/FormKit.h"
+#include "common/ui/FormKit.h"
 #include "frame/Lang.h"
 #include "link/CuCommands.h"
 

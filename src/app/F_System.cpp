@@ -1,6 +1,6 @@
 #include "app/F_System.h"
 
-#include "app/FormKit.h"
+#include "common/ui/FormKit.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
 #include "platform/Paths.h"

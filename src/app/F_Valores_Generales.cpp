@@ -1,6 +1,6 @@
 #include "app/F_Valores_Generales.h"
 
-#include "app/FormKit.h"
+#include "common/ui/FormKit.h"
 #include "common/ui/Icons.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"

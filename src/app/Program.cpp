@@ -8,6 +8,7 @@
 #include "app/QtDialogs.h"
 #include "app/Splash.h"
 #include "common/ui/Icons.h"
+#include "control_panel/ui/F_Control_P.h"
 #include "editors/ui/F_Princ.h"
 #include "diagnostics/ui/LinkWindows.h"
 #include "incidences/IncidenceMonitor.h"
@@ -250,6 +251,7 @@ void Program::attachInstallationCommands()
         TF_Blocks_Sum::run(&window, window.workFolder(), window.installationName());
     });
     SendWizard::attachToInstallationWindow();
+    TF_Control_P::attachToInstallationWindow();
     TF_Principal::setDeleteBlockQuestion(
         [](TF_Principal &window, const QString &block) { return TF_Borra_Bl::ask(&window, block); });
 

@@ -4,6 +4,7 @@
 #include "frame/Settings.h"
 #include "link/CuTest.h"
 #include "link/InstallationConnection.h"
+#include "link/LinkConfig.h"
 #include "platform/SimulatedPort.h"
 #include "sim/SimBus.h"
 #include "store/InstallationFile.h"
@@ -58,17 +59,13 @@ int Session::prepare(Cli::Context &ctx)
     }
     const QString login = code == QLatin1String("\x01") ? record->text(BlockRecord::ProgrammingCode) : code;
 
+    // The link takes every value of the settings file the way the program does.
     Settings settings;
     settings.load();
+    for (const QString &w : settings.warnings())
+        ctx.err << "settings: " << w << "\n";
     LinkSettings &s = link.settings();
-    s.Vel_Trama = settings.velTrama;
-    s.Off_By_MODEM = settings.offByModem;
-    s.Off_By_Insert_User = settings.offByInsertUser;
-    s.Off_By_update_User = settings.offByUpdateUser;
-    s.Parity = settings.parity;
-    for (int i = 0; i < Settings::kPortCount; ++i)
-        if (!settings.portsPath[size_t(i)].isEmpty())
-            s.portPaths.insert(Settings::portName(i), settings.portsPath[size_t(i)]);
+    LinkConfig::apply(settings, s);
     QString portName = port;
     if (portName.isEmpty()) {
         // The installation's own port, else the settings' system port.

@@ -16,7 +16,7 @@ int userMemory(Cli::Context &ctx)
     bracket.close();
     if (!c) {
         ctx.out << "users ??\nholes ??\ntotal ??\n";
-        ctx.err << "the central unit did not answer\n";
+        ctx.err << (session.link.lineLost() ? Link::lineLostText() : QStringLiteral("the central unit did not answer")) << "\n";
         return Cli::Failed;
     }
     ctx.out << "users " << c->users << "\nholes " << c->holes() << "\ntotal " << c->occupied << "\n";

@@ -227,7 +227,12 @@ int login(Cli::Context &ctx)
     setup.commands.cu(cu).selected = true;
     const bool ok = setup.commands.Cu_Login(code);
     const char level = setup.commands.loginLevel();
-    ctx.out << QString(QLatin1Char(level)) << " " << QString::fromLatin1(setup.commands.version()) << "\n";
+    // The version only with an accepted login: a refused or unanswered one
+    // carries none.
+    ctx.out << QString(QLatin1Char(level));
+    if (ok)
+        ctx.out << " " << QString::fromLatin1(setup.commands.version());
+    ctx.out << "\n";
     if (ok)
         setup.commands.Cu_Logout();
     setup.link.closeSystemPort();

@@ -16,6 +16,14 @@ const QString kPortsDesc = QStringLiteral("Ports_Desc");
 const QString kPortsPath = QStringLiteral("Ports_Path");
 const QString kMail = QStringLiteral("Mail");
 
+// A bad value as a warning shows it: at most 40 characters of it, so that a
+// stray line of binary or a pasted paragraph cannot swamp the message.
+constexpr int kQuotedChars = 40;
+QString quoted(const QString &value)
+{
+    return value.size() <= kQuotedChars ? value : value.left(kQuotedChars) + QStringLiteral("...");
+}
+
 } // namespace
 
 Settings::Settings()
@@ -77,7 +85,7 @@ bool Settings::load(const QString &path)
     if (!readable)
         m_warnings << profile.errorText();
     for (const ProfileFile::Problem &p : profile.problems())
-        m_warnings << QStringLiteral("%1, line %2: %3: %4").arg(path).arg(p.line).arg(p.reason, p.text);
+        m_warnings << QStringLiteral("%1, line %2: %3: %4").arg(path).arg(p.line).arg(p.reason, quoted(p.text));
 
     auto text = [&](const QString &section, const QString &key, const QString &fallback) {
         return profile.readString(section, key, fallback);
@@ -91,7 +99,7 @@ bool Settings::load(const QString &path)
             return number;
         integerError = true;
         m_warnings << QStringLiteral("[%1] %2=\"%3\" is not a valid integer; the default %4 is used")
-                          .arg(section, key, value)
+                          .arg(section, key, quoted(value))
                           .arg(fallback);
         return fallback;
     };
@@ -104,11 +112,12 @@ bool Settings::load(const QString &path)
     autoTest = text(kGeneral, QStringLiteral("AutoTest"), autoTest);
     idioma = text(kGeneral, QStringLiteral("Idioma"), idioma);
     constexpr int kMaxInt = std::numeric_limits<int>::max();
-    constexpr int kMinInt = std::numeric_limits<int>::min();
-    velTrama = integer(kGeneral, QStringLiteral("Vel_Trama"), velTrama, kMinInt, kMaxInt);
-    offByModem = integer(kGeneral, QStringLiteral("Off_By_MODEM"), offByModem, kMinInt, kMaxInt);
-    offByInsertUser = integer(kGeneral, QStringLiteral("Off_By_Insert_User"), offByInsertUser, kMinInt, kMaxInt);
-    offByUpdateUser = integer(kGeneral, QStringLiteral("Off_By_update_User"), offByUpdateUser, kMinInt, kMaxInt);
+    // A frame time-out of 0 ms or less would give every answer up at once,
+    // and a negative delay never elapses: both keep their defaults.
+    velTrama = integer(kGeneral, QStringLiteral("Vel_Trama"), velTrama, 1, kMaxInt);
+    offByModem = integer(kGeneral, QStringLiteral("Off_By_MODEM"), offByModem, 0, kMaxInt);
+    offByInsertUser = integer(kGeneral, QStringLiteral("Off_By_Insert_User"), offByInsertUser, 0, kMaxInt);
+    offByUpdateUser = integer(kGeneral, QStringLiteral("Off_By_update_User"), offByUpdateUser, 0, kMaxInt);
     // Held in one byte: a value that does not fit is refused, not wrapped.
     isolateBrx = std::uint8_t(integer(kGeneral, QStringLiteral("Isolate_BRX"), isolateBrx, 0, 255));
     parity = text(kGeneral, QStringLiteral("Parity"), parity);
@@ -133,7 +142,7 @@ bool Settings::load(const QString &path)
     if (security == QLatin1String("none") || security == QLatin1String("starttls") || security == QLatin1String("tls")) {
         mailSecurity = security;
     } else {
-        m_warnings << QStringLiteral("[Mail] Security=\"%1\" is not none, starttls or tls; none is used").arg(security);
+        m_warnings << QStringLiteral("[Mail] Security=\"%1\" is not none, starttls or tls; none is used").arg(quoted(security));
     }
 
     if (integerError) {

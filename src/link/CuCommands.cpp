@@ -21,6 +21,26 @@ char bcd(int value)
 
 bool acceptedLevel(char level) { return level == 'E' || level == 'L' || level == 'U'; }
 
+// The answers a request can have: `code` with exactly `params` parameter
+// bytes (any number when negative), or a refusal (NAK alone). Anything else
+// from the unit is the late answer to some other request.
+Link::AnswerFilter answerOf(uint8_t code, int params = 0)
+{
+    return [code, params](uint8_t c, const QByteArray &p) {
+        if (c == NAK)
+            return p.isEmpty();
+        return c == code && (params < 0 || p.size() == params);
+    };
+}
+
+// The login answer: '<', the level, and two version characters or none.
+bool loginAnswer(uint8_t code, const QByteArray &params)
+{
+    if (code == NAK)
+        return params.isEmpty();
+    return code == '<' && params.size() >= 1 && params.size() <= 3;
+}
+
 } // namespace
 
 QString CuFailure::commonText()
@@ -67,9 +87,10 @@ void CuCommands::setIncidencePassword(const QString &typed)
     m_incidencePassword = bytes;
 }
 
-uint8_t CuCommands::exchange(const QByteArray &payload, int mode, int cu)
+uint8_t CuCommands::exchange(const QByteArray &payload, int mode, int cu, const Link::AnswerFilter &fits)
 {
-    return m_link.Exchange(payload, mode, target(cu));
+    m_lastResult = m_link.Exchange(payload, mode, target(cu), fits);
+    return m_lastResult;
 }
 
 void CuCommands::setLoginParity()
@@ -106,12 +127,13 @@ bool CuCommands::Cu_Login(const QString &code)
         return false;
     }
     const QByteArray payload = loginPayload(code);
-    const uint8_t answer = exchange(payload);
+    const uint8_t answer = exchange(payload, 1, -1, loginAnswer);
     const QByteArray params = m_link.answerParams();
     if (answer == '<' && !params.isEmpty()) {
         m_level = params[0];
-        // Two version characters follow the level when the CU sends them.
-        m_version = params.size() >= 3 ? params.mid(1, 2) : QByteArrayLiteral("10");
+        // From an answer count of 4 (code, level, one more byte, checksum)
+        // the two bytes after the level are the version.
+        m_version = m_link.answerCount() >= 4 ? m_link.answer().mid(1, 2) : QByteArrayLiteral("10");
         if (m_level == 'E')
             m_savedCode = payload.mid(1);
     } else {
@@ -216,6 +238,10 @@ bool CuCommands::Cu_Connect(const QString &installation, const QString &target, 
     if (!accepted) {
         m_link.setStopFlag(true);
         m_failure.kind = CuFailure::Kind::LoginRefused;
+        if (m_link.lineLost()) {
+            m_failure.kind = CuFailure::Kind::PortError;
+            m_failure.portError = Link::lineLostText();
+        }
     }
     m_link.Set_Rts_For_Line();
     if (!accepted)
@@ -251,8 +277,8 @@ bool CuCommands::Pc_On_Off(int function, int cu)
     payload.append('N');
     payload.append(char(function));
     payload.append(m_incidencePassword.left(5));
-    const uint8_t answer = exchange(payload, 1, cu);
-    if (answer == 0x06)
+    const uint8_t answer = exchange(payload, 1, cu, answerOf(ACK));
+    if (answer == ACK)
         return true;
     return cu < 0 && m_link.currentCu() == kAllCus;
 }
@@ -274,7 +300,7 @@ bool CuCommands::Mem_Read(int space, int address, int length, QByteArray *data)
     payload.append(char(space));
     payload.append(be16(address));
     payload.append(char(length));
-    if (exchange(payload) != 'G')
+    if (exchange(payload, 1, -1, answerOf('G', length)) != 'G')
         return false;
     if (data)
         *data = m_link.answerParams().left(length);
@@ -284,7 +310,7 @@ bool CuCommands::Mem_Read(int space, int address, int length, QByteArray *data)
 bool CuCommands::Mem_Open_Page(int page)
 {
     m_link.selectLongTimeout(m_link.settings().longTimeoutOpenPageMs);
-    return exchange(QByteArray(1, 'K') + char(page)) == 0x06;
+    return exchange(QByteArray(1, 'K') + char(page), 1, -1, answerOf(ACK)) == ACK;
 }
 
 bool CuCommands::Mem_Write(int address, const QByteArray &bytes)
@@ -296,13 +322,13 @@ bool CuCommands::Mem_Write(int address, const QByteArray &bytes)
     payload.append('8');
     payload.append(be16(address));
     payload.append(bytes);
-    return exchange(payload) == 0x06;
+    return exchange(payload, 1, -1, answerOf(ACK)) == ACK;
 }
 
 bool CuCommands::Mem_Close_Page(int page)
 {
     m_link.selectLongTimeout(m_link.settings().longTimeoutClosePageMs);
-    return exchange(QByteArray(1, '9') + char(page)) == 0x06;
+    return exchange(QByteArray(1, '9') + char(page), 1, -1, answerOf(ACK)) == ACK;
 }
 
 bool CuCommands::Write_User_Record(int n, const QByteArray &record)
@@ -321,7 +347,7 @@ bool CuCommands::Write_User_Record(int n, const QByteArray &record)
 
 bool CuCommands::readUserCounters(int *users, int *occupied)
 {
-    const bool ok = exchange(QByteArray(1, char(0x19))) == 0x1A && m_link.answerParams().size() >= 4;
+    const bool ok = exchange(QByteArray(1, char(0x19)), 1, -1, answerOf(0x1A, 4)) == 0x1A;
     const QByteArray p = m_link.answerParams();
     if (users)
         *users = ok ? (uint8_t(p[0]) << 8 | uint8_t(p[1])) : 0;
@@ -338,7 +364,7 @@ bool CuCommands::Read_User_Header()
     m_header.valid = true;
     QByteArray record0;
     if (Mem_Read(1, 0, 32, &record0)) {
-        record0 = record0.leftJustified(32, char(0xFF), true);
+        m_header.codesRead = true;
         for (int i = 0; i < 4; ++i) {
             m_header.codes[size_t(i)] = record0.mid(i * 5, 5);
             const auto first = uint8_t(record0[i * 5]);
@@ -348,8 +374,10 @@ bool CuCommands::Read_User_Header()
     const int digits = readCodeDigits();
     m_header.codeDigits = digits < 0 ? 6 : digits;
     QByteArray message;
-    if (Mem_Read(1, 1023 * 32, 32, &message))
+    if (Mem_Read(1, 1023 * 32, 32, &message)) {
         m_header.displayMessage = message;
+        m_header.displayRead = true;
+    }
     return true;
 }
 
@@ -365,7 +393,7 @@ QByteArray CuCommands::dateTimePayload(int year, int weekday, int month, int day
 
 bool CuCommands::Set_Bcd_Date_Time(int year, int weekday, int month, int day, int hour, int minute)
 {
-    return exchange(dateTimePayload(year, weekday, month, day, hour, minute)) == 0x06;
+    return exchange(dateTimePayload(year, weekday, month, day, hour, minute), 1, -1, answerOf(ACK)) == ACK;
 }
 
 // --- other commands -------------------------------------------------------------------
@@ -373,12 +401,12 @@ bool CuCommands::Set_Bcd_Date_Time(int year, int weekday, int month, int day, in
 bool CuCommands::eraseAllUsers()
 {
     m_link.selectLongTimeout(m_link.settings().longTimeoutClosePageMs);
-    return exchange(QByteArray(1, char(0x1B)) + ':') == 0x06;
+    return exchange(QByteArray(1, char(0x1B)) + ':', 1, -1, answerOf(ACK)) == ACK;
 }
 
 int CuCommands::readCodeDigits()
 {
-    if (exchange(QByteArray(1, char(0x1E))) != 0x1F || m_link.answerParams().isEmpty())
+    if (exchange(QByteArray(1, char(0x1E)), 1, -1, answerOf(0x1F, 1)) != 0x1F)
         return -1;
     return uint8_t(m_link.answerParams()[0]);
 }
@@ -405,7 +433,7 @@ QByteArray CuCommands::accessPointTestPayload(int accessPoint)
 
 bool CuCommands::readAudioTiming(uint8_t *first, uint8_t *second)
 {
-    if (exchange(QByteArray(1, ',')) != 'L' || m_link.answerParams().size() < 2)
+    if (exchange(QByteArray(1, ','), 1, -1, answerOf('L', 2)) != 'L')
         return false;
     if (first)
         *first = uint8_t(m_link.answerParams()[0]);
@@ -423,14 +451,17 @@ bool CuCommands::insertUser(const QByteArray &record)
 {
     if (record.size() != 32)
         return false;
-    return exchange(QByteArray(1, '0') + record) == 0x40;
+    return exchange(QByteArray(1, '0') + record, 1, -1, answerOf(0x40)) == 0x40;
 }
 
-bool CuCommands::deleteUser(int position) { return exchange(QByteArray(1, '1') + be16(position)) == 'A'; }
+bool CuCommands::deleteUser(int position)
+{
+    return exchange(QByteArray(1, '1') + be16(position), 1, -1, answerOf('A')) == 'A';
+}
 
 bool CuCommands::readRamByte(int address, uint8_t *value)
 {
-    if (exchange(QByteArray(1, '3') + be16(address) + char(0x02)) != 'C' || m_link.answerParams().isEmpty())
+    if (exchange(QByteArray(1, '3') + be16(address) + char(0x02), 1, -1, answerOf('C', 1)) != 'C')
         return false;
     if (value)
         *value = uint8_t(m_link.answerParams()[0]);
@@ -439,7 +470,7 @@ bool CuCommands::readRamByte(int address, uint8_t *value)
 
 bool CuCommands::fetchStoredIncidence() { return exchange(QByteArray(1, 'I')) == 'H'; }
 
-bool CuCommands::restartCu() { return exchange(QByteArray(1, 'J')) == 0x06; }
+bool CuCommands::restartCu() { return exchange(QByteArray(1, 'J'), 1, -1, answerOf(ACK)) == ACK; }
 
 uint8_t CuCommands::clearStoredIncidences() { return exchange(QByteArray(1, 'O')); }
 
@@ -450,7 +481,7 @@ uint8_t CuCommands::setParameter(int number, const QByteArray &value)
 
 bool CuCommands::locateUser(int userNumber, uint8_t *zone, int *slot)
 {
-    if (exchange(QByteArray(1, 'Y') + be16(userNumber)) != 'Z' || m_link.answerParams().size() < 3)
+    if (exchange(QByteArray(1, 'Y') + be16(userNumber), 1, -1, answerOf('Z', 3)) != 'Z')
         return false;
     const QByteArray p = m_link.answerParams();
     if (zone)
@@ -464,5 +495,5 @@ bool CuCommands::updateUser(int position, const QByteArray &record)
 {
     if (record.size() != 32)
         return false;
-    return exchange(QByteArray(1, 'b') + be16(position) + record) == 0x06;
+    return exchange(QByteArray(1, 'b') + be16(position) + record, 1, -1, answerOf(ACK)) == ACK;
 }

@@ -35,6 +35,11 @@ struct UserHeader {
     std::array<bool, 4> codePresent{};
     int codeDigits = 6;              // 6 when the CU did not answer 0x1F
     QByteArray displayMessage;       // user record 1023 (32 bytes)
+    bool codesRead = false;          // user record 0 was read
+    bool displayRead = false;        // user record 1023 was read
+    // Counters and both header records were read: what an erase of the
+    // user memory takes away can be written back.
+    bool complete() const { return valid && codesRead && displayRead; }
 };
 
 // The central-unit command layer: every request the program makes of a CU,
@@ -98,6 +103,9 @@ public:
     void setInstallationName(const QString &name) { m_installation = name; }
 
     const CuFailure &lastFailure() const { return m_failure; }
+    // The answer code of the last request, 0 when none came: tells a
+    // refusal (NAK) from a silence after a command failed.
+    uint8_t lastResult() const { return m_lastResult; }
     const UserHeader &userHeader() const { return m_header; }
 
     // --- the programming connection ------------------------------------
@@ -167,7 +175,7 @@ public:
     static QByteArray accessPointTestPayload(int accessPoint);
 
 private:
-    uint8_t exchange(const QByteArray &payload, int mode = 1, int cu = -1);
+    uint8_t exchange(const QByteArray &payload, int mode = 1, int cu = -1, const Link::AnswerFilter &fits = {});
     void setLoginParity();
     bool ensureCall();
     uint8_t target(int cu) const { return cu < 0 ? m_link.currentCu() : uint8_t(cu); }
@@ -186,4 +194,5 @@ private:
     QString m_installation;
     CuFailure m_failure;
     UserHeader m_header;
+    uint8_t m_lastResult = 0;
 };

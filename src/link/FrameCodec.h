@@ -19,6 +19,8 @@ namespace FrameCodec {
 inline constexpr uint8_t DLE = 0x10;
 inline constexpr uint8_t STX = 0x02;
 inline constexpr uint8_t ETX = 0x03;
+inline constexpr uint8_t ACK = 0x06; // a plain acknowledgement
+inline constexpr uint8_t NAK = 0x15; // a refusal
 
 inline constexpr uint8_t kAllCus = 0x80;
 inline constexpr uint8_t kPcAddress = 0x81;

@@ -1,15 +1,19 @@
 #include "link/Link.h"
 
+#include "frame/Lang.h"
 #include "platform/SerialPortFactory.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+
+#include <algorithm>
 
 using namespace FrameCodec;
 
 namespace {
 constexpr int kChunk = 128;        // bytes taken per receive notification
 constexpr int kPauseAtRest = 150;  // Timer2's interval when no pause runs
+constexpr int kMaxStaleGraceMs = 30000; // the longest a late answer is waited for
 } // namespace
 
 Link::Link(QObject *parent) : QObject(parent)
@@ -35,6 +39,7 @@ Link::Link(QObject *parent) : QObject(parent)
     connect(&m_proximityByteTimer, &QTimer::timeout, this, [this] { m_proximityReceiver.timeOut(); });
     m_answer.reserve(kReceiveCapacity);
     m_raw.reserve(kReceiveCapacity);
+    m_clock.start();
     reset();
 }
 
@@ -58,6 +63,8 @@ void Link::reset()
     m_rawMode = false;
     m_modemResult = 255;
     m_longTimeoutMs = 0;
+    m_inFlight.clear();
+    m_waitingAnswer = false;
 }
 
 // --- ports --------------------------------------------------------------------
@@ -88,6 +95,15 @@ std::unique_ptr<SerialPort> Link::openPort(const QString &portNameOrPath, PortRo
     port->setDtr(true);
     connect(port.get(), &SerialPort::readyRead, this, [this, role] { onReadyRead(role); });
     connect(port.get(), &SerialPort::transmitEmpty, this, &Link::onTransmitEmpty);
+    // Queued: the port may report the loss from inside one of its own calls.
+    // A port that closed itself is also noticed at once by the next frame.
+    if (role == PortRole::System)
+        connect(port.get(), &SerialPort::lost, this, [this, p = port.get()] {
+            if (m_system.get() == p)
+                onLineLost();
+        }, Qt::QueuedConnection);
+    else
+        connect(port.get(), &SerialPort::lost, this, &Link::closeProximityPort, Qt::QueuedConnection);
     return port;
 }
 
@@ -100,6 +116,7 @@ bool Link::openSystemPort(const QString &portNameOrPath, QString *error)
     m_system = openPort(portNameOrPath, PortRole::System, error);
     if (!m_system)
         return false;
+    m_lineLost = false;
     m_systemReceiver.reset();
     Set_Rts_For_Line();
     return true;
@@ -274,6 +291,7 @@ bool Link::Send_Frame(const QByteArray &payload)
 {
     if (refuseWhenBusy("frame"))
         return false;
+    drainLateAnswers(kAllCus);
     return sendFrameNow(payload);
 }
 
@@ -284,17 +302,19 @@ bool Link::sendFrameNow(const QByteArray &payload)
         m_lastError = QStringLiteral("A command payload holds 1 to %1 bytes, not %2.").arg(kMaxPayload).arg(payload.size());
         return false;
     }
-    if (!m_system || !m_system->isOpen()) {
-        m_lastError = QStringLiteral("The system port is not open.");
+    if (!portUsable())
         return false;
-    }
     waitLineFree();
+    if (!portUsable())
+        return false;
 
     m_transmitting = true;
     m_system->setRts(true);
     const QByteArray frame = encode(m_frameDestination, kPcAddress, payload, m_modemResult == 255);
-    if (!m_system->write(frame)) {
+    if (!m_system->isOpen() || !m_system->write(frame)) {
         m_transmitting = false;
+        if (!portUsable())
+            return false;
         m_lastError = QStringLiteral("Write to %1 failed: %2").arg(m_system->path(), m_system->errorString());
         Set_Rts_For_Line();
         return false;
@@ -312,73 +332,189 @@ bool Link::sendFrameNow(const QByteArray &payload)
             m_transmitting = false;
     }
     m_noAnswerYet = true;
-    return true;
+    // The line may have gone away while the frame was leaving.
+    return portUsable();
 }
 
 int Link::graceDelay(uint8_t command) const
 {
     const int modem = m_modemConnection ? m_settings.Off_By_MODEM : 0;
+    // A negative delay would never elapse.
     if (command == '0')
-        return m_settings.Off_By_Insert_User + modem;
+        return std::max(m_settings.Off_By_Insert_User + modem, 0);
     if (command == 'b')
-        return m_settings.Off_By_update_User + modem;
+        return std::max(m_settings.Off_By_update_User + modem, 0);
     return 1;
 }
 
-uint8_t Link::Exchange(const QByteArray &payload, int mode, uint8_t destination)
+QString Link::lineLostText()
+{
+    return Lang::text(QStringLiteral("LINK_LINE_LOST"), QStringLiteral("the serial line was lost"));
+}
+
+int Link::staleGraceMs() const
+{
+    return std::clamp(std::max(2 * m_settings.Vel_Trama, 2 * m_maxLatenessMs), 1, kMaxStaleGraceMs);
+}
+
+bool Link::portUsable()
+{
+    if (m_system && m_system->isOpen())
+        return true;
+    // Only a port that lost its device closes itself.
+    if (m_system)
+        onLineLost();
+    m_lastError = m_lineLost ? lineLostText() : QStringLiteral("The system port is not open.");
+    return false;
+}
+
+void Link::onLineLost()
+{
+    if (!m_system)
+        return;
+    m_lineLost = true;
+    m_lastError = lineLostText();
+    closeSystemPort();
+    m_inFlight.clear();
+    wake();
+}
+
+bool Link::takeOutstanding(uint8_t source)
+{
+    // Units answer in the order they were asked: the oldest attempt to this
+    // unit (or to all units) is the one answered.
+    for (qsizetype i = 0; i < m_inFlight.size(); ++i) {
+        const Outstanding &o = m_inFlight.at(i);
+        if (o.destination != source && o.destination != kAllCus)
+            continue;
+        const qint64 lateness = m_clock.elapsed() - o.sentAtMs;
+        m_maxLatenessMs = int(std::min<qint64>(std::max<qint64>(m_maxLatenessMs, lateness), kMaxStaleGraceMs));
+        m_inFlight.removeAt(i);
+        return true;
+    }
+    return false;
+}
+
+void Link::dropFrame(const FrameReceiver &receiver)
+{
+    const QByteArray &data = receiver.data();
+    m_trace.record(LinkTrace::Direction::Dropped, kPcAddress, receiver.source(), uint8_t(data[0]), receiver.raw());
+    wake();
+}
+
+qint64 Link::expiresAt(const Outstanding &o) const { return o.sentAtMs + o.timeoutMs + staleGraceMs(); }
+
+void Link::drainLateAnswers(uint8_t destination)
+{
+    // Attempts that timed out may still be answered. Until each answer a
+    // request to `destination` could take for its own has come (and been
+    // dropped) or can no longer be expected, that request does not go out:
+    // a late answer must never be taken for the next one's. Attempts to
+    // other units need no wait: their answers come from another address.
+    if (m_inFlight.isEmpty() || !m_system || !m_system->isOpen())
+        return; // a closed port hears nothing; the attempts age meanwhile
+    auto confusable = [destination](const Outstanding &o) {
+        return o.destination == destination || o.destination == kAllCus || destination == kAllCus;
+    };
+    QTimer tick;
+    tick.setSingleShot(true);
+    tick.setTimerType(Qt::PreciseTimer);
+    bool ticked = false;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        ticked = true;
+        wake();
+    });
+    while (!m_lineLost && m_system) {
+        const qint64 now = m_clock.elapsed();
+        m_inFlight.removeIf([&](const Outstanding &o) { return now >= expiresAt(o) && m_systemReceiver.idle(); });
+        qint64 until = -1;
+        for (const Outstanding &o : std::as_const(m_inFlight))
+            if (confusable(o))
+                until = std::max(until, expiresAt(o));
+        if (until < 0)
+            break;
+        // Past the time, a frame still arriving is let finish (or time out).
+        ticked = false;
+        tick.start(int(std::max<qint64>(now < until ? until - now : m_settings.byteGapMs, 1)));
+        const qsizetype before = m_inFlight.size();
+        waitFor([&] { return ticked || m_lineLost || !m_system || m_inFlight.size() != before; });
+        tick.stop();
+    }
+    if (m_lineLost || !m_system)
+        m_inFlight.clear();
+}
+
+uint8_t Link::Exchange(const QByteArray &payload, int mode, uint8_t destination, const AnswerFilter &fits)
 {
     if (refuseWhenBusy("exchange"))
         return 0;
+    // A frame that wants no answer cannot take a late one.
+    if (mode != 0)
+        drainLateAnswers(destination);
     m_frameDestination = destination;
     m_noAnswerYet = false;
     const int attempts = mode == 1 ? 3 : 1;
-    auto acceptable = [&] { return m_answerer == destination || destination == kAllCus; };
 
+    if (mode == 0) {
+        m_answerReceived = false;
+        m_longTimeoutMs = 0;
+        if (!sendFrameNow(payload))
+            return 0;
+        if (destination == kAllCus)
+            sendFrameNow(payload);
+        return 1;
+    }
+
+    // From the first frame on, an answer of the destination (or of any unit
+    // for 0x80) is this request's, whichever attempt it answers; an answer
+    // from another address (an incidence of another CU) is no answer, and the
+    // wait goes on: resending a request the destination may already be
+    // answering could repeat its effect.
+    m_waitingAnswer = true;
+    m_waitFilter = fits;
+    const int timeoutMs = m_longTimeoutMs > 0 ? m_longTimeoutMs : m_settings.Vel_Trama;
+    uint8_t result = 0;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         m_answerReceived = false;
-        if (!sendFrameNow(payload))
-            break; // port closed or write failed: no use trying again
-        if (mode == 0) {
-            m_longTimeoutMs = 0;
-            if (destination == kAllCus)
-                sendFrameNow(payload);
-            return 1;
+        // Counted before the write: the answer may come while the frame leaves.
+        const quint64 id = ++m_attemptId;
+        m_inFlight.append(Outstanding{id, destination, m_clock.elapsed(), std::max(timeoutMs, 1)});
+        if (!sendFrameNow(payload)) {
+            m_inFlight.removeIf([id](const Outstanding &o) { return o.id == id; });
+            break; // port closed, line lost or write failed: no use trying again
         }
-        startFrameTimer(m_longTimeoutMs > 0 ? m_longTimeoutMs : m_settings.Vel_Trama);
-        // An answer from another address (an incidence of another CU) is
-        // discarded and the wait goes on: resending a request the
-        // destination may already be answering could repeat its effect.
-        auto answered = [&] {
-            if (m_answerReceived && !acceptable())
-                m_answerReceived = false;
-            return m_answerReceived;
-        };
-        waitFor([&] { return answered() || !m_frameTimerRunning; });
+        startFrameTimer(timeoutMs);
+        waitFor([&] { return m_answerReceived || !m_frameTimerRunning || m_lineLost; });
         const bool expired = !m_frameTimerRunning;
         stopFrameTimer();
         m_frameTimerRunning = false;
-        if (expired && !m_answerReceived) {
+        if (expired && !m_answerReceived && !m_lineLost) {
             // Grace delay of the command: a late answer is still taken.
             m_pauseTimer.stop();
             m_pauseElapsed = false;
             m_pauseTimer.start(graceDelay(uint8_t(payload[0])));
-            waitFor([&] { return m_pauseElapsed || answered(); });
+            waitFor([&] { return m_pauseElapsed || m_answerReceived || m_lineLost; });
             m_pauseTimer.stop();
             m_pauseTimer.setInterval(kPauseAtRest);
             m_pauseElapsed = false;
             ++m_waitDepth;
             QCoreApplication::processEvents();
             --m_waitDepth;
-            answered();
         }
         if (m_answerReceived) {
-            m_longTimeoutMs = 0;
             m_answerReceived = false;
-            return m_answerCode;
+            result = m_answerCode;
+            break;
         }
+        if (m_lineLost)
+            break;
     }
-    m_noAnswerYet = true;
+    m_waitingAnswer = false;
+    m_waitFilter = nullptr;
     m_longTimeoutMs = 0;
+    if (result != 0)
+        return result;
+    m_noAnswerYet = true;
     Set_Rts_For_Line();
     return 0;
 }
@@ -392,11 +528,11 @@ bool Link::sendRaw(const QByteArray &bytes)
 {
     if (refuseWhenBusy("modem command"))
         return false;
-    if (!m_system || !m_system->isOpen()) {
-        m_lastError = QStringLiteral("The system port is not open.");
+    if (!portUsable())
         return false;
-    }
     waitLineFree();
+    if (!portUsable())
+        return false;
     m_raw.clear();
     m_transmitting = true;
     m_system->setRts(true);
@@ -483,33 +619,71 @@ void Link::acceptFrame(PortRole role, const FrameReceiver &receiver)
 {
     const QByteArray &data = receiver.data();
     const auto code = uint8_t(data[0]);
+    const uint8_t source = receiver.source();
+    const bool system = role == PortRole::System;
+    // While an exchange waits: is this the destination speaking?
+    const bool fromDestination = system && m_waitingAnswer && (source == m_frameDestination || m_frameDestination == kAllCus);
+    if (system) {
+        if (fromDestination) {
+            if (m_answerReceived) {
+                // The request has its answer: this one answers another of its attempts.
+                takeOutstanding(source);
+                ++m_lateDropped;
+                dropFrame(receiver);
+                return;
+            }
+            if (m_waitFilter && !m_waitFilter(code, data.mid(1, data.size() - 2))) {
+                // Not an answer to this request (its code or length is another's).
+                ++m_misfitDropped;
+                dropFrame(receiver);
+                return;
+            }
+        } else if (takeOutstanding(source)) {
+            // The late answer to an attempt that timed out (of this unit
+            // before this request, or of another unit).
+            ++m_lateDropped;
+            dropFrame(receiver);
+            return;
+        }
+    }
+    // While an exchange waits, a frame from another address is stored (an
+    // incidence) but is no answer.
+    const bool isAnswer = !system || !m_waitingAnswer || fromDestination;
     if (code == 0x01) {
         // "Busy, still working": taken only while no answer has come since
         // the last frame was sent; it never replaces a real answer.
         if (!m_noAnswerYet)
             return;
         m_answerCode = 0x01;
-        m_answerer = receiver.source();
+        m_answerer = source;
         m_answer = data.mid(1);
         m_answerCount = int(data.size());
-        m_answerReceived = true;
-        m_trace.record(LinkTrace::Direction::Received, kPcAddress, receiver.source(), code, receiver.raw());
+        if (isAnswer) {
+            m_answerReceived = true;
+            if (fromDestination)
+                takeOutstanding(source);
+        }
+        m_trace.record(LinkTrace::Direction::Received, kPcAddress, source, code, receiver.raw());
         return;
     }
     m_noAnswerYet = false;
     m_answerCode = code;
     m_answer = data.mid(1);
     m_answerCount = int(data.size());
-    m_answerer = receiver.source();
-    m_answerReceived = true;
-    m_trace.record(LinkTrace::Direction::Received, kPcAddress, receiver.source(), code, receiver.raw());
-    if (role == PortRole::System) {
+    m_answerer = source;
+    if (isAnswer) {
+        m_answerReceived = true;
+        if (fromDestination)
+            takeOutstanding(source);
+    }
+    m_trace.record(LinkTrace::Direction::Received, kPcAddress, source, code, receiver.raw());
+    if (system) {
         addFramesReceived();
         m_incidencePending = code == 'H' && !m_downloading;
         if (m_incidencePending)
             emit incidenceArrived();
     } else {
-        emit proximityFrame(receiver.source(), code, answerParams());
+        emit proximityFrame(source, code, answerParams());
     }
 }
 

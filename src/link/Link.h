@@ -71,12 +71,23 @@ public:
     // to the system port. False when the port is not open, the write failed
     // or the link is busy.
     bool Send_Frame(const QByteArray &payload);
+    // Whether an answer fits the request waiting for it, by its code and its
+    // parameters (checksum byte left out).
+    using AnswerFilter = std::function<bool(uint8_t code, const QByteArray &params)>;
+
     // Sends `payload` (at most 64 bytes, byte 0 the command code) to
     // `destination` and waits for the answer: mode 0 sends once without
     // waiting (twice to 0x80) and returns 1; mode 1 makes up to three
     // attempts; mode 2 or more one attempt. Returns the answer code, 0 when
-    // no acceptable answer came.
-    uint8_t Exchange(const QByteArray &payload, int mode, uint8_t destination);
+    // no acceptable answer came. With `fits`, an answer of the destination
+    // that does not fit is no answer (it is dropped and the wait goes on).
+    //
+    // The frames carry no request number, so the link keeps an answer from
+    // reaching the wrong request by itself: every attempt left unanswered
+    // may still be answered late, and before the next request goes out the
+    // link waits until each such answer has come (and drops it) or can no
+    // longer be expected (staleGraceMs() after its attempt's time-out).
+    uint8_t Exchange(const QByteArray &payload, int mode, uint8_t destination, const AnswerFilter &fits = {});
     // Acknowledges the last answerer (0x06, mode 0).
     void Send_Ack();
     void Wait_Line_Free();
@@ -156,6 +167,21 @@ public:
     // the reason ("system port not open", a write error); empty otherwise.
     QString lastError() const { return m_lastError; }
 
+    // The system port's device went away during the run: the port was
+    // closed and every exchange fails at once until the port is opened again.
+    bool lineLost() const { return m_lineLost; }
+    static QString lineLostText();
+
+    // Attempts sent that were neither answered nor given up yet.
+    int answersOutstanding() const { return int(m_inFlight.size()); }
+    // How long after an attempt's time-out its answer is still expected: twice
+    // the frame time-out, or twice the latest answer seen on this line.
+    int staleGraceMs() const;
+    // Frames dropped as late answers to earlier attempts, and answers of the
+    // destination that did not fit the request waiting.
+    quint64 lateFramesDropped() const { return m_lateDropped; }
+    quint64 misfitFramesDropped() const { return m_misfitDropped; }
+
     // Writes raw bytes (modem commands) to the system port, logging a
     // "Send" line, and waits for the transmit-empty notification, the stop
     // flag or one frame time-out. False when the write failed or the link is busy.
@@ -183,8 +209,23 @@ signals:
     void exchangeRefused(const QString &why);
 
 private:
+    // An attempt sent to `destination` whose answer has not come yet.
+    struct Outstanding {
+        quint64 id;
+        uint8_t destination;
+        qint64 sentAtMs;
+        int timeoutMs;
+    };
+
     bool refuseWhenBusy(const char *what);
     bool sendFrameNow(const QByteArray &payload);
+    void drainLateAnswers(uint8_t destination);
+    qint64 expiresAt(const Outstanding &o) const;
+    bool takeOutstanding(uint8_t source);
+    void dropFrame(const FrameReceiver &receiver);
+    // The system port is open; a port that closed itself is taken as lost.
+    bool portUsable();
+    void onLineLost();
     void waitLineFree();
     bool waitFor(const std::function<bool()> &done);
     void startFrameTimer(int ms);
@@ -239,6 +280,16 @@ private:
     quint64 m_framesReceived = 0;
     LinkTrace m_trace;
     QStringList m_modemLog;
+
+    QElapsedTimer m_clock;
+    QList<Outstanding> m_inFlight;
+    quint64 m_attemptId = 0;
+    int m_maxLatenessMs = 0;
+    bool m_waitingAnswer = false;
+    AnswerFilter m_waitFilter;
+    quint64 m_lateDropped = 0;
+    quint64 m_misfitDropped = 0;
+    bool m_lineLost = false;
 
     int m_waitDepth = 0;
     QString m_operation;

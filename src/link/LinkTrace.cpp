@@ -57,11 +57,23 @@ bool LinkTrace::save(const QString &path, QString *error) const
     return true;
 }
 
+namespace {
+QString directionWord(LinkTrace::Direction direction)
+{
+    switch (direction) {
+    case LinkTrace::Direction::Sent: return QStringLiteral("SENT");
+    case LinkTrace::Direction::Received: return QStringLiteral("RECV");
+    case LinkTrace::Direction::Dropped: return QStringLiteral("DROP");
+    }
+    return QString();
+}
+} // namespace
+
 QString LinkTrace::format(const Entry &entry)
 {
     return QStringLiteral("%1 %2 dst=%3 src=%4 code=%5 bytes=%6")
         .arg(entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
-             entry.direction == Direction::Sent ? QStringLiteral("SENT") : QStringLiteral("RECV"),
+             directionWord(entry.direction),
              QStringLiteral("%1").arg(entry.destination, 2, 16, QLatin1Char('0')).toUpper(),
              QStringLiteral("%1").arg(entry.source, 2, 16, QLatin1Char('0')).toUpper(),
              QStringLiteral("%1").arg(entry.code, 2, 16, QLatin1Char('0')).toUpper(),

@@ -11,11 +11,13 @@
 
 // The link trace: every frame sent and every frame accepted, with time,
 // direction, addresses, command or answer code and the bytes on the wire.
+// Frames received but taken as no answer (a late answer to an earlier
+// request, or one that does not fit the request waiting) are kept as dropped.
 // Installers switch it on to debug a bus; it is kept in memory and, when a
 // file is given, appended to that file line by line as it happens.
 class LinkTrace {
 public:
-    enum class Direction { Sent, Received };
+    enum class Direction { Sent, Received, Dropped };
     struct Entry {
         QDateTime time;
         Direction direction;

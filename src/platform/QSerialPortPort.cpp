@@ -1,9 +1,21 @@
 #include "platform/QSerialPortPort.h"
 
+#include <poll.h>
+
+namespace {
+// How often an open port looks whether its device is still there.
+constexpr int kHangUpCheckMs = 100;
+} // namespace
+
 QSerialPortPort::QSerialPortPort(QObject *parent) : SerialPort(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::readyRead);
     connect(&m_port, &QSerialPort::bytesWritten, this, &QSerialPortPort::onBytesWritten);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QSerialPortPort::onError);
+    // QSerialPort does not always report a hang-up while nothing is read or
+    // written (a pseudo-terminal whose far end closed): look for it as well.
+    m_hangUpCheck.setInterval(kHangUpCheckMs);
+    connect(&m_hangUpCheck, &QTimer::timeout, this, &QSerialPortPort::checkHangUp);
 }
 
 QSerialPortPort::~QSerialPortPort() { close(); }
@@ -30,11 +42,13 @@ bool QSerialPortPort::open(const QString &path)
     // anything this opening will send (a serial port drops them; a
     // pseudo-terminal keeps them): discard them.
     m_port.clear(QSerialPort::Input);
+    m_hangUpCheck.start();
     return true;
 }
 
 void QSerialPortPort::close()
 {
+    m_hangUpCheck.stop();
     if (m_port.isOpen())
         m_port.close();
     m_path.clear();
@@ -130,4 +144,33 @@ void QSerialPortPort::onBytesWritten()
 {
     if (m_port.bytesToWrite() == 0)
         emit transmitEmpty();
+}
+
+void QSerialPortPort::onError(QSerialPort::SerialPortError error)
+{
+    // A read or write error on an open port means the device is gone: a
+    // pseudo-terminal whose far end closed reads end-of-file for ever, and
+    // its read notification would fire without pause. Close at once.
+    if (!m_port.isOpen())
+        return;
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
+        return;
+    lose(m_port.errorString());
+}
+
+void QSerialPortPort::checkHangUp()
+{
+    if (!m_port.isOpen())
+        return;
+    pollfd p{int(m_port.handle()), 0, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        lose(QStringLiteral("the device hung up"));
+}
+
+void QSerialPortPort::lose(const QString &why)
+{
+    m_error = QStringLiteral("%1: %2").arg(m_path, why);
+    m_hangUpCheck.stop();
+    m_port.close();
+    emit lost();
 }

@@ -3,6 +3,7 @@
 #include "platform/SerialPort.h"
 
 #include <QSerialPort>
+#include <QTimer>
 
 // A serial device or pseudo-terminal through QSerialPort: 9600 baud, 8 data
 // bits, 2 stop bits, parity none or even, no flow control. RTS, DTR and parity
@@ -36,8 +37,12 @@ public:
 
 private:
     void onBytesWritten();
+    void onError(QSerialPort::SerialPortError error);
+    void checkHangUp();
+    void lose(const QString &why);
 
     QSerialPort m_port;
+    QTimer m_hangUpCheck;
     QString m_path;
     QString m_error;
     Parity m_parity = Parity::None;

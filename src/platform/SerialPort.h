@@ -56,6 +56,10 @@ signals:
     void readyRead();
     // Everything written has left the transmit buffer.
     void transmitEmpty();
+    // The device went away while open (adapter unplugged, the far end of a
+    // pseudo-terminal closed): the port has closed itself and errorString()
+    // says why; nothing more can be read or written until it is opened again.
+    void lost();
 
 protected:
     void recordFailure(const QString &what) { m_failures.append(what); }

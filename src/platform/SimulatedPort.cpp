@@ -28,6 +28,7 @@ bool SimulatedPort::open(const QString &path)
     m_rx.clear();
     m_open = true;
     connect(m_bus, &SimBus::toPc, this, &SimulatedPort::onToPc);
+    connect(m_bus, &SimBus::lineCut, this, &SimulatedPort::onLineCut);
     m_bus->setLineParity(m_parity == Parity::Even);
     return true;
 }
@@ -37,7 +38,7 @@ void SimulatedPort::close()
     if (!m_open)
         return;
     if (m_bus)
-        disconnect(m_bus, &SimBus::toPc, this, &SimulatedPort::onToPc);
+        disconnect(m_bus, nullptr, this, nullptr);
     m_open = false;
     m_rx.clear();
 }
@@ -94,4 +95,13 @@ void SimulatedPort::onToPc(const QByteArray &bytes)
         return;
     m_rx.append(bytes);
     emit readyRead();
+}
+
+void SimulatedPort::onLineCut()
+{
+    if (!m_open)
+        return;
+    close();
+    m_error = QStringLiteral("%1: the simulated line was cut").arg(m_path);
+    emit lost();
 }

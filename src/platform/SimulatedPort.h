@@ -45,6 +45,7 @@ public:
 
 private:
     void onToPc(const QByteArray &bytes);
+    void onLineCut();
 
     QPointer<SimBus> m_bus;
     QString m_path;

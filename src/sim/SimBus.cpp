@@ -126,6 +126,11 @@ void SimBus::sendToPc(const QByteArray &bytes, int delayMs)
     QTimer::singleShot(qMax(0, delayMs), this, [this, bytes] { emitNow(bytes); });
 }
 
+void SimBus::cutLine()
+{
+    QTimer::singleShot(0, this, [this] { emit lineCut(); });
+}
+
 void SimBus::modemSend(const QByteArray &bytes, int delayMs)
 {
     QTimer::singleShot(qMax(0, delayMs), this, [this, bytes] { emitNow(bytes); });

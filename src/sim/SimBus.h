@@ -63,7 +63,13 @@ public:
     // attached but has no call up, the devices cannot reach the PC: dropped.
     void sendToPc(const QByteArray &bytes, int delayMs = 0);
 
+    // Cuts the line as an unplugged adapter would: lineCut() follows from
+    // the event loop, never inside the call (it may come from a unit's
+    // handling of a frame, inside fromPc()).
+    void cutLine();
+
 signals:
+    void lineCut();
     void toPc(const QByteArray &bytes); // bytes the devices send to the PC
 
     // A well-formed frame from the PC (after decoding); for tests and traces.

@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 #include "sim/SimBus.h"
@@ -74,9 +75,46 @@ SimCentralUnit::SimCentralUnit(SimBus *bus, int address)
     connect(m_pushTimer, &QTimer::timeout, this, &SimCentralUnit::pushNow);
     for (int k = ReadCode; k <= IncidenceCode; ++k)
         setCode(CodeKind(k), factoryCode(CodeKind(k)));
+    m_clock.start();
 }
 
 SimCentralUnit::~SimCentralUnit() = default;
+
+void SimCentralUnit::refuseWrites(int page, int from, int to)
+{
+    m_refusedWrites.append(Range{page, from, to});
+}
+
+void SimCentralUnit::ignoreReads(int space, int from, int to)
+{
+    m_ignoredReads.append(Range{space, from, to});
+}
+
+void SimCentralUnit::setLateAnswers(const QList<int> &delaysMs)
+{
+    m_lateDelays = delaysMs;
+    m_lateIndex = 0;
+}
+
+void SimCentralUnit::clearRequestFaults()
+{
+    m_refusedWrites.clear();
+    m_ignoredReads.clear();
+    m_lateDelays.clear();
+}
+
+int SimCentralUnit::nextLateDelay()
+{
+    if (m_lateDelays.isEmpty())
+        return 0;
+    const int late = qMax(0, m_lateDelays.at(m_lateIndex));
+    m_lateIndex = (m_lateIndex + 1) % int(m_lateDelays.size());
+    // One answer at a time: a shorter delay does not overtake a longer one.
+    const qint64 now = m_clock.elapsed();
+    const qint64 due = qMax(now + m_answerDelayMs + late, m_lastAnswerDueMs);
+    m_lastAnswerDueMs = due;
+    return int(due - now - m_answerDelayMs);
+}
 
 void SimCentralUnit::setFault(Fault fault, int count, int param)
 {
@@ -146,6 +184,19 @@ void SimCentralUnit::setSlot(int n, const QByteArray &record)
     m_users.replace(n * kSlotSize, kSlotSize, r);
     if (isUserSlot(n) && !slotEmpty(r))
         m_occupied = qMax(m_occupied, n);
+}
+
+bool SimCentralUnit::loadMemory(const QByteArray &memory)
+{
+    if (memory.size() != kConfigSize + kSlotCount * kSlotSize)
+        return false;
+    m_config = memory.left(kConfigSize);
+    m_users = memory.mid(kConfigSize);
+    m_occupied = 0;
+    for (int s = kLastUserSlot; s >= kFirstUserSlot && m_occupied == 0; --s)
+        if (!slotEmpty(slot(s)))
+            m_occupied = s;
+    return true;
 }
 
 bool SimCentralUnit::slotEmpty(const QByteArray &record)
@@ -330,7 +381,7 @@ void SimCentralUnit::handleFrame(const SimFrame &frame, bool broadcast, bool par
     const QByteArray answer = process(frame, reply);
     // Nobody answers a frame meant for all units: the answers would collide.
     if (reply && !broadcast)
-        send(frame.source, answer);
+        send(frame.source, answer, nextLateDelay());
 }
 
 QByteArray SimCentralUnit::process(const SimFrame &frame, bool &reply)
@@ -451,6 +502,12 @@ QByteArray SimCentralUnit::process(const SimFrame &frame, bool &reply)
         const int space = quint8(p.at(0));
         const int address = be16(p, 1);
         const int length = quint8(p.at(3));
+        for (const Range &r : std::as_const(m_ignoredReads)) {
+            if (r.touches(space, address, length)) {
+                reply = false;
+                return {};
+            }
+        }
         if (length < 1 || length > 253)
             return nak;
         if (space == 0) {
@@ -474,7 +531,10 @@ QByteArray SimCentralUnit::process(const SimFrame &frame, bool &reply)
         const QByteArray bytes = p.mid(2);
         MemoryWrite w{'8', m_openPage, address, -1, bytes, false};
         const int size = m_openPage ? pageSize(m_openPage) : pageSize(1);
-        if (bytes.size() > kMaxWrite || address + bytes.size() > size || !writeAllowed()) {
+        const bool refused = std::any_of(m_refusedWrites.cbegin(), m_refusedWrites.cend(), [&](const Range &r) {
+            return r.touches(m_openPage, address, int(bytes.size()));
+        });
+        if (refused || bytes.size() > kMaxWrite || address + bytes.size() > size || !writeAllowed()) {
             logWrite(w);
             return nak;
         }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -74,6 +75,18 @@ public:
     // When set (default), writing commands need a login at level E, L or U.
     void setRequireLogin(bool require) { m_requireLogin = require; }
 
+    // --- faults of some requests ---------------------------------------------
+    // Memory writes ('8') into `page` (0: no page open) that touch addresses
+    // from..to are refused with NAK and change nothing.
+    void refuseWrites(int page, int from, int to);
+    // Memory reads ('7') of `space` that touch addresses from..to (read
+    // addresses, 0x4000 + address for the configuration) get no answer.
+    void ignoreReads(int space, int from, int to);
+    // Every answer leaves late by the next of `delaysMs` in turn (on top of
+    // the answer delay), still in the order the requests came; empty: none.
+    void setLateAnswers(const QList<int> &delaysMs);
+    void clearRequestFaults();
+
     // --- identity and settings -----------------------------------------------
     void setVersion(const QByteArray &twoChars) { m_version = twoChars.left(2); } // empty: no version in the login answer
     QByteArray version() const { return m_version; }
@@ -99,6 +112,10 @@ public:
     QByteArray slot(int n) const;
     void setSlot(int n, const QByteArray &record); // direct set-up; a user slot raises the occupied count
     QByteArray userMemory() const { return m_users; } // 1024 × 32 bytes
+    // Both memories at once, as configMemory() + userMemory() give them; the
+    // occupied count becomes the highest user slot in use. False (nothing
+    // changed) when the size is not theirs.
+    bool loadMemory(const QByteArray &memory);
     static bool slotEmpty(const QByteArray &record);
     int userCount() const;
     int occupiedSlots() const { return m_occupied; }
@@ -163,6 +180,17 @@ private:
     int pageSize(int page) const;
     QByteArray *pageBuffer(int page, int &offset);
     void commitPage(int page);
+    int nextLateDelay();
+
+    struct Range {
+        int area; // page of a write, space of a read
+        int from;
+        int to;
+        bool touches(int a, int address, int length) const
+        {
+            return a == area && address <= to && address + qMax(length, 1) - 1 >= from;
+        }
+    };
 
     SimBus *m_bus;
     int m_address;
@@ -172,6 +200,12 @@ private:
     int m_faultParam = -1;
     Parity m_parity = Parity::Any;
     bool m_requireLogin = true;
+    QList<Range> m_refusedWrites;
+    QList<Range> m_ignoredReads;
+    QList<int> m_lateDelays;
+    int m_lateIndex = 0;
+    QElapsedTimer m_clock;
+    qint64 m_lastAnswerDueMs = 0;
 
     QByteArray m_version = "21";
     char m_level = 0;

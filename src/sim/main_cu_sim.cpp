@@ -2,7 +2,10 @@
 // the program (or socat) can open the slave side as its serial port.
 //
 //   veltrona-cu-sim --pty LINK [--units 0,1,5] [--baud N] [--code CODE]
-//                   [--answer-delay MS] [--dump CU:FILE]...
+//                   [--answer-delay MS] [--dump CU:FILE]... [--load CU:FILE]...
+//                   [--log FILE]
+//                   [--late MS[,MS...]] [--refuse-writes PAGE:FROM-TO]...
+//                   [--ignore-reads SPACE:FROM-TO]...
 //                   [--modem [--modem-result N|none]]
 //                   [--push CU:HEX]... [--store CU:HEX]... [--push-every MS]
 //
@@ -12,12 +15,21 @@
 // --push-every has every registered unit, in turn, report a demonstration
 // incidence every MS milliseconds.
 //
+// The faults apply to every unit: --late delays each answer by the next of
+// the given times in turn (answers still leave in order); --refuse-writes
+// answers NAK to every memory write into PAGE that touches FROM..TO (page 1
+// configuration, 2 and 3 users; 0 no page open); --ignore-reads leaves
+// every memory read of SPACE touching FROM..TO unanswered (space 0 at
+// 0x4000 + configuration address, space 1 at slot × 32). Addresses are
+// decimal or 0x-prefixed. --log writes one line per frame from the PC:
+// destination, source and data in hexadecimal.
+//
 // LINK becomes a symbolic link to the slave device, whose path is printed on
 // the first line of the output. The byte counters are printed on exit and on
 // SIGUSR1; the memory of each unit named by --dump (its 6615 configuration
 // bytes followed by its 1024 × 32 user bytes) is written to its file at the
-// same moments. With --modem a Hayes modem stands in front of the bus: the
-// program talks AT to it and, after a dial, gets the numeric result N
+// same moments; --load starts a unit with the memory of such a file. With
+// --modem a Hayes modem stands in front of the bus: the program talks AT to it and, after a dial, gets the numeric result N
 // (default 1, CONNECT; "none" for no answer at all); the call ends when the
 // program closes its side of the line.
 
@@ -45,6 +57,28 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+
+// "0x4000" or "16384"; false on anything else.
+bool parseNumber(const QString &text, int *value)
+{
+    bool ok = false;
+    const QString t = text.trimmed();
+    *value = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16) : t.toInt(&ok, 10);
+    return ok && *value >= 0;
+}
+
+// "AREA:FROM-TO" (or "AREA:ADDRESS") of --refuse-writes and --ignore-reads.
+bool parseRange(const QString &text, int *area, int *from, int *to)
+{
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || !parseNumber(text.left(colon), area))
+        return false;
+    const QString range = text.mid(colon + 1);
+    const int dash = range.indexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return parseNumber(range, from) && (*to = *from, true);
+    return parseNumber(range.left(dash), from) && parseNumber(range.mid(dash + 1), to) && *from <= *to;
+}
 
 void onSignal(int sig)
 {
@@ -234,6 +268,16 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("modem-result"),
                       QStringLiteral("The modem's numeric result after a dial (default 1, CONNECT; none: no answer)."),
                       QStringLiteral("N"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("load"), QStringLiteral("Start unit CU with the memory written by --dump to FILE."),
+                      QStringLiteral("CU:FILE")});
+    parser.addOption({QStringLiteral("late"), QStringLiteral("Answer late by each of these ms in turn (comma separated)."),
+                      QStringLiteral("MS[,MS...]")});
+    parser.addOption({QStringLiteral("refuse-writes"),
+                      QStringLiteral("Refuse (NAK) memory writes into PAGE touching FROM..TO."), QStringLiteral("PAGE:FROM-TO")});
+    parser.addOption({QStringLiteral("ignore-reads"),
+                      QStringLiteral("Leave memory reads of SPACE touching FROM..TO unanswered."), QStringLiteral("SPACE:FROM-TO")});
+    parser.addOption({QStringLiteral("log"), QStringLiteral("Write every frame from the PC to FILE, one a line."),
+                      QStringLiteral("FILE")});
     parser.process(app);
 
     const QString link = parser.value(QStringLiteral("pty"));
@@ -253,6 +297,32 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    QList<int> late;
+    for (const QString &part : parser.value(QStringLiteral("late")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        int ms = 0;
+        if (!parseNumber(part, &ms)) {
+            std::fprintf(stderr, "veltrona-cu-sim: bad --late value '%s'\n", qPrintable(part));
+            return 2;
+        }
+        late.append(ms);
+    }
+    struct Range {
+        int area, from, to;
+    };
+    QList<Range> refused, ignored;
+    for (const auto &[option, list] : {std::pair{QStringLiteral("refuse-writes"), &refused},
+                                       std::pair{QStringLiteral("ignore-reads"), &ignored}}) {
+        for (const QString &text : parser.values(option)) {
+            Range r{};
+            if (!parseRange(text, &r.area, &r.from, &r.to)) {
+                std::fprintf(stderr, "veltrona-cu-sim: bad --%s '%s' (AREA:FROM-TO expected)\n", qPrintable(option),
+                             qPrintable(text));
+                return 2;
+            }
+            list->append(r);
+        }
+    }
+
     SimBus bus;
     for (const QString &part : parser.value(QStringLiteral("units")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int a = part.trimmed().toInt(&ok);
@@ -262,6 +332,11 @@ int main(int argc, char **argv)
         }
         SimCentralUnit *u = bus.addUnit(a);
         u->setAnswerDelay(answerDelay);
+        u->setLateAnswers(late);
+        for (const Range &r : std::as_const(refused))
+            u->refuseWrites(r.area, r.from, r.to);
+        for (const Range &r : std::as_const(ignored))
+            u->ignoreReads(r.area, r.from, r.to);
         if (parser.isSet(QStringLiteral("code")))
             u->setProgrammingCode(parser.value(QStringLiteral("code")).toLatin1());
     }
@@ -290,6 +365,32 @@ int main(int argc, char **argv)
             return 2;
         }
         dumps.append({a, d.mid(colon + 1)});
+    }
+
+    QFile log;
+    if (parser.isSet(QStringLiteral("log"))) {
+        log.setFileName(parser.value(QStringLiteral("log")));
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            std::fprintf(stderr, "veltrona-cu-sim: cannot write log %s\n", qPrintable(log.fileName()));
+            return 2;
+        }
+        QObject::connect(&bus, &SimBus::frameFromPc, &app, [&log](const SimFrame &f) {
+            log.write(QByteArray::number(f.destination, 16).rightJustified(2, '0') + ' '
+                      + QByteArray::number(f.source, 16).rightJustified(2, '0') + ' ' + f.data.toHex(' ') + '\n');
+            log.flush();
+        });
+    }
+
+    for (const QString &d : parser.values(QStringLiteral("load"))) {
+        const int colon = d.indexOf(QLatin1Char(':'));
+        const int a = colon > 0 ? d.left(colon).toInt(&ok) : -1;
+        SimCentralUnit *u = colon > 0 && ok ? bus.unit(a) : nullptr;
+        QFile f(d.mid(colon + 1));
+        if (!u || !f.open(QIODevice::ReadOnly) || !u->loadMemory(f.readAll())) {
+            std::fprintf(stderr, "veltrona-cu-sim: bad --load '%s' (CU:FILE of a simulated unit, as --dump writes it)\n",
+                         qPrintable(d));
+            return 2;
+        }
     }
 
     // Incidences given on the command line.

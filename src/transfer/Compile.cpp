@@ -279,9 +279,10 @@ void fillRelayGroup(Table &t, const Row *s)
     }
     setText(t, "DESC", textOf(*s, "DESCRIPCION"));
     setFlag(t, "VALID", flagOf(*s, "VALIDO"));
-    // A group without a time sends none; a time kept from an earlier compile
-    // would reach the unit after the operator removed it.
-    t.setValue(QStringLiteral("TIME"), padOf(*s, "TIEMPO", 3));
+    // A group without a time keeps the time the image row holds.
+    const QVariant time = padOf(*s, "TIEMPO", 3);
+    if (!time.isNull())
+        t.setValue(QStringLiteral("TIME"), time);
     const bool on = s->value(QStringLiteral("ESTADO")).toString().trimmed().toUpper() == QLatin1String("ON");
     t.setText(QStringLiteral("INIT"), on ? QStringLiteral("1") : QStringLiteral("0"));
 }
@@ -300,13 +301,11 @@ void fillScheduler(Table &t, const Row *s)
         return;
     }
     setText(t, "DESC", textOf(*s, "DESCRIPCION"));
-    // An entry without a device sends none (not the device of an earlier compile).
+    // An entry without a device keeps the device the image row holds.
     const QVariant device = textOf(*s, "DISPOSITIVO");
     if (device.isValid()) {
         const bool relay = isRelayKind(s->value(QStringLiteral("TIPO_DISPOSITIVO")).toString());
         t.setText(QStringLiteral("DEVICE"), (relay ? QStringLiteral("B") : QStringLiteral("A")) + device.toString());
-    } else {
-        clear(t, "DEVICE");
     }
     setText(t, "START", textOf(*s, "START"));
     setText(t, "END", textOf(*s, "END"));

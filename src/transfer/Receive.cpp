@@ -82,6 +82,10 @@ ExtractResult extractUsers(CuCommands &commands, const QString &folder, const QS
                 ++r.timedOut;
                 ++r.holes;
                 name = QStringLiteral("Tout");
+                if (commands.link().lineLost()) {
+                    r.message = Link::lineLostText();
+                    return r;
+                }
                 if (++unansweredInARow >= 3) {
                     r.message = QStringLiteral("the central unit stopped answering at slot %1; the users were not changed").arg(slot);
                     return r;
@@ -165,7 +169,7 @@ ConfigResult receiveConfiguration(CuCommands &commands, const QString &folder, c
     auto readAll = [&](RecordKind kind) {
         QMap<int, QByteArray> records;
         const MemoryMap::Region &region = MemoryMap::region(kind);
-        for (int i = 0; i < region.count; ++i) {
+        for (int i = 0; i < region.count && !commands.link().lineLost(); ++i) {
             QByteArray data;
             if (commands.Mem_Read(MemoryMap::kConfigReadSpace, MemoryMap::readAddress(region.address(i)), region.size, &data)
                 && data.size() == region.size)
@@ -190,8 +194,9 @@ ConfigResult receiveConfiguration(CuCommands &commands, const QString &folder, c
                 row.set(QStringLiteral("END"), validTime(row.value(QStringLiteral("END"))));
                 rows.insert(it.key(), row);
             }
-            static const char *const imageFlags[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU", "HOLIDAY", "SINCRO"};
-            static const char *const tableFlags[] = {"LU", "MA", "MI", "JU", "VI", "SA", "DO", "HOLIDAYS", "SINCRO"};
+            // The holiday flag is not read from the unit: it comes back false.
+            static const char *const imageFlags[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU", "SINCRO"};
+            static const char *const tableFlags[] = {"LU", "MA", "MI", "JU", "VI", "SA", "DO", "SINCRO"};
             Table image(folder, tableFile(prefix, QStringLiteral("_AXOSCH")));
             image.open();
             inTransaction(image, [&] {
@@ -204,6 +209,7 @@ ConfigResult receiveConfiguration(CuCommands &commands, const QString &folder, c
                         image.setValue(QLatin1String(f), answered ? QVariant(row.text(QLatin1String(f))) : QVariant());
                     for (const char *f : imageFlags)
                         image.setBoolean(QLatin1String(f), answered && row.value(QLatin1String(f)).toBool());
+                    image.setBoolean(QStringLiteral("HOLIDAY"), false);
                     image.post();
                 }
             });
@@ -229,8 +235,9 @@ ConfigResult receiveConfiguration(CuCommands &commands, const QString &folder, c
                     const bool sensor = device.startsWith(QLatin1Char('A'), Qt::CaseInsensitive);
                     plansTable.setText(QStringLiteral("TIPO_DISPOSITIVO"), Lang::word(sensor ? QStringLiteral("SEN") : QStringLiteral("REL")));
                     plansTable.setText(QStringLiteral("DISPOSITIVO"), device.mid(1, 3));
-                    for (int k = 0; k < 9; ++k)
+                    for (int k = 0; k < 8; ++k)
                         plansTable.setBoolean(QLatin1String(tableFlags[k]), row.value(QLatin1String(imageFlags[k])).toBool());
+                    plansTable.setBoolean(QStringLiteral("HOLIDAYS"), false);
                     plansTable.post();
                     ++r.schedulerImported;
                 }
@@ -299,6 +306,8 @@ ConfigResult receiveConfiguration(CuCommands &commands, const QString &folder, c
     }
     if (progress)
         progress(QString(), 2);
+    if (commands.link().lineLost())
+        problems.prepend(Link::lineLostText());
     r.ok = problems.isEmpty() && r.schedulerRead == 32 && r.relaysRead == 10;
     if (r.schedulerRead < 32 && r.schedulerRead > 0)
         problems << QStringLiteral("%1 of 32 scheduler records answered").arg(r.schedulerRead);

@@ -91,11 +91,51 @@ QString hexAddress(int address) { return QString::number(address); }
 
 const QString kStoppedMessage = QStringLiteral("stopped by the operator");
 
+// Why a kind failed when the line itself went away: that, whatever else.
+QString unlessLineLost(CuCommands &commands, const QString &message)
+{
+    return commands.link().lineLost() ? Link::lineLostText() : message;
+}
+
+// The writes of a kind the unit refused (NAK) or left unanswered: counted
+// apart, since a refusal and a silence call for different remedies.
+struct WriteFailures {
+    int refused = 0;
+    int unanswered = 0;
+    QString firstRefused;
+    QString firstUnanswered;
+
+    void add(bool refusal, const MemoryWrite &w)
+    {
+        const QString where = Lang::text(QStringLiteral("SEND_WRITE_AT"), QStringLiteral("record %1, address %2"))
+                                  .arg(w.recordIndex)
+                                  .arg(hexAddress(w.address));
+        if (refusal) {
+            if (refused++ == 0)
+                firstRefused = where;
+        } else if (unanswered++ == 0) {
+            firstUnanswered = where;
+        }
+    }
+    QString message(int total) const
+    {
+        QStringList parts;
+        auto add = [&](int count, const char *key, const char *text, const QString &first) {
+            if (count > 0)
+                parts << Lang::text(QLatin1String(key), QLatin1String(text)).arg(count).arg(total).arg(first);
+        };
+        add(refused, "SEND_WRITES_REFUSED", "the central unit refused %1 of %2 writes (first: %3)", firstRefused);
+        add(unanswered, "SEND_WRITES_UNANSWERED", "the central unit did not answer %1 of %2 writes (first: %3)", firstUnanswered);
+        return parts.join(QStringLiteral("; "));
+    }
+};
+
 } // namespace
 
 struct Sender::Run {
     SendRequest request;
     QString prefix;
+    QString caption; // L_TABLA: what a failure is listed under
     SendResult result;
     bool fullSend = false;
     bool pageOpen = false;
@@ -110,6 +150,7 @@ SendResult Sender::confirm(const SendRequest &request)
     Run run;
     run.request = request;
     run.prefix = request.installation + QLatin1Char('_') + request.block;
+    run.caption = request.kindCaption;
 
     const QList<const SendKinds::SendKind *> sends = SendKinds::forCaption(request.kindCaption);
     if (sends.isEmpty()) {
@@ -162,13 +203,18 @@ void Sender::runSendKind(Run &run, const SendKinds::SendKind &send)
 
 void Sender::fullConfiguration(Run &run, bool withUsers)
 {
-    if (withUsers)
+    if (withUsers) {
+        run.caption = Lang::word(QStringLiteral("USR"));
         sendUsers(run);
+    }
     run.fullSend = true;
     run.resetDue = false;
-    for (const SendKinds::Kind *kind : SendKinds::configuration())
+    for (const SendKinds::Kind *kind : SendKinds::configuration()) {
+        run.caption = Lang::word(kind->key);
         sendConfigKind(run, *kind);
+    }
     run.fullSend = false;
+    run.caption = run.request.kindCaption;
     if (run.resetDue)
         askReset(run);
 }
@@ -197,7 +243,7 @@ void Sender::sendConfigKind(Run &run, const SendKinds::Kind &kind)
 {
     KindResult k;
     k.key = kind.key;
-    k.caption = Lang::word(kind.key);
+    k.caption = run.caption;
     if (m_listener.kindStarted)
         m_listener.kindStarted(k.caption);
     // In a full send all kinds share page 1, which the last one closes.
@@ -237,6 +283,14 @@ void Sender::sendConfigKind(Run &run, const SendKinds::Kind &kind)
         finish(false, kStoppedMessage);
         return;
     }
+    if (m_commands.link().lineLost()) {
+        // Nothing reaches the unit any more: the kind is not tried, and the
+        // page the kinds before it were written in can no longer close.
+        if (closesPage)
+            closePage();
+        finish(false, Link::lineLostText());
+        return;
+    }
 
     // Compile; a compile that fails sends nothing of the kind rather than
     // whatever an earlier compile left in the image table.
@@ -248,7 +302,9 @@ void Sender::sendConfigKind(Run &run, const SendKinds::Kind &kind)
         if (!o.ok) {
             if (closesPage && run.fullSend)
                 closePage();
-            finish(false, QStringLiteral("compile of %1: %2").arg(Compile::kindName(c), o.error));
+            finish(false, Lang::text(QStringLiteral("SEND_COMPILE_NOT_WRITTEN"),
+                                     QStringLiteral("not written: the compile of %1 failed (%2)"))
+                              .arg(Compile::kindName(c), o.error));
             return;
         }
     }
@@ -272,36 +328,43 @@ void Sender::sendConfigKind(Run &run, const SendKinds::Kind &kind)
         m_listener.writeStarted(int(w.writes.size()));
     if (!run.pageOpen) {
         if (!m_commands.Mem_Open_Page(MemoryMap::kConfigPage)) {
-            finish(false, QStringLiteral("the central unit did not open configuration page 1"));
+            finish(false, unlessLineLost(m_commands, QStringLiteral("the central unit did not open configuration page 1")));
             return;
         }
         run.pageOpen = true;
     }
 
-    bool allWritten = true;
-    QString message;
+    // A refused write fails the kind, and the rest of its records are
+    // still written; only a unit that stops answering ends the kind early.
+    WriteFailures failures;
+    QString stopped;
     int unanswered = 0;
     int done = 0;
     for (const MemoryWrite &mw : std::as_const(w.writes)) {
         if (stopRequested(run)) {
-            allWritten = false;
-            message = kStoppedMessage;
+            stopped = kStoppedMessage;
             break;
         }
         if (m_commands.Mem_Write(mw.address, mw.bytes)) {
             unanswered = 0;
         } else {
-            if (allWritten)
-                message = QStringLiteral("write at address %1 (record %2) not acknowledged").arg(hexAddress(mw.address)).arg(mw.recordIndex);
-            allWritten = false;
-            if (++unanswered >= kGiveUpAfterUnanswered) {
-                message = QStringLiteral("the central unit stopped answering (record %1)").arg(mw.recordIndex);
+            const bool refusal = m_commands.lastResult() != 0;
+            failures.add(refusal, mw);
+            unanswered = refusal ? 0 : unanswered + 1;
+            if (m_commands.link().lineLost() || unanswered >= kGiveUpAfterUnanswered) {
+                stopped = Lang::text(QStringLiteral("SEND_STOPPED_ANSWERING"),
+                                     QStringLiteral("the central unit stopped answering (record %1); the rest of this kind was not sent"))
+                              .arg(mw.recordIndex);
                 break;
             }
         }
         if (m_listener.writeStep)
             m_listener.writeStep(++done);
     }
+    const bool allWritten = failures.refused == 0 && failures.unanswered == 0 && stopped.isEmpty();
+    QString message = failures.message(int(w.writes.size()));
+    if (!stopped.isEmpty())
+        message = message.isEmpty() ? stopped : message + QStringLiteral("; ") + stopped;
 
     bool closed = true;
     if (closesPage || run.result.stopped) {
@@ -319,14 +382,14 @@ void Sender::sendConfigKind(Run &run, const SendKinds::Kind &kind)
     const bool sent = allWritten && closed;
     if (kind.reset == SendKinds::Reset::WhenWritten)
         run.resetDue = sent;
-    finish(sent, message);
+    finish(sent, unlessLineLost(m_commands, message));
 }
 
 void Sender::sendUsers(Run &run)
 {
     KindResult k;
     k.key = QStringLiteral("USR");
-    k.caption = Lang::word(k.key);
+    k.caption = run.caption;
     if (m_listener.kindStarted)
         m_listener.kindStarted(k.caption);
     auto finish = [&](bool sent, const QString &message) {
@@ -338,6 +401,11 @@ void Sender::sendUsers(Run &run)
     };
     if (stopRequested(run)) {
         finish(false, kStoppedMessage);
+        return;
+    }
+
+    if (m_commands.link().lineLost()) {
+        finish(false, Link::lineLostText());
         return;
     }
 
@@ -383,10 +451,12 @@ void Sender::sendUsers(Run &run)
     }
 
     // The erase clears the header slots too; they are written back with what
-    // was read at connection, so without that reading nothing is erased.
+    // was read at connection, so unless both were read nothing is erased.
     const UserHeader &header = m_commands.userHeader();
-    if (!header.valid) {
-        finish(false, QStringLiteral("the user-memory header was not read at connection"));
+    if (!header.complete()) {
+        finish(false, Lang::text(QStringLiteral("SEND_HEADER_NOT_READ"),
+                                 QStringLiteral("not sent: the system codes (slot 0) and the display message (slot 1023) were not "
+                                                "both read at connection, so the central unit was not erased")));
         return;
     }
     // A stop asked for during the compile leaves the unit's users as they are.
@@ -397,7 +467,7 @@ void Sender::sendUsers(Run &run)
     if (m_listener.writeStarted)
         m_listener.writeStarted(int(writes.size()));
     if (!m_commands.eraseAllUsers()) {
-        finish(false, QStringLiteral("the central unit did not erase its users"));
+        finish(false, unlessLineLost(m_commands, QStringLiteral("the central unit did not erase its users")));
         return;
     }
 
@@ -452,7 +522,13 @@ void Sender::sendUsers(Run &run)
             if (!acked) {
                 ok = false;
                 stopped = true;
-                message = QStringLiteral("user slot %1 not written; the list stops there").arg(mw.recordIndex);
+                message = m_commands.lastResult() != 0
+                    ? Lang::text(QStringLiteral("SEND_USER_REFUSED"),
+                                 QStringLiteral("user slot %1 refused by the central unit; the list stops there"))
+                          .arg(mw.recordIndex)
+                    : Lang::text(QStringLiteral("SEND_USER_UNANSWERED"),
+                                 QStringLiteral("user slot %1 not answered by the central unit; the list stops there"))
+                          .arg(mw.recordIndex);
                 break;
             }
             written << i;
@@ -512,5 +588,5 @@ void Sender::sendUsers(Run &run)
         if (message.isEmpty())
             message = QStringLiteral("memory positions not recorded: %1").arg(e.text());
     }
-    finish(ok, message);
+    finish(ok, ok ? message : unlessLineLost(m_commands, message));
 }

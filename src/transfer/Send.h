@@ -40,8 +40,8 @@ struct SendRequest {
 };
 
 struct KindResult {
-    QString key;        // vocabulary key the kind is listed under ("PRO")
-    QString caption;    // its caption in the current language
+    QString key;        // vocabulary key of the kind written ("PRO")
+    QString caption;    // what its failure is listed under: the caption being sent (L_TABLA)
     bool sent = false;
     QString message;    // why it failed: the encoder's item and field, the request not acknowledged ...
 };
@@ -89,7 +89,8 @@ public:
 
     // Several consecutive unanswered requests end the kind under way: the
     // central unit has stopped answering, and its remaining records would
-    // each wait the full time-out in vain.
+    // each wait the full time-out in vain. Refused writes do not count: the
+    // unit answers, and the rest of the kind is still written.
     static constexpr int kGiveUpAfterUnanswered = 3;
 
 private:

@@ -7,6 +7,7 @@
 #include "app/RunningLanguage.h"
 #include "editors/InstWinRules.h"
 #include "editors/ItemLists.h"
+#include "editors/ui/EditorRegistry.h"
 #include "editors/ui/F_Princ.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
@@ -147,8 +148,9 @@ private slots:
         QVERIFY2(m_folders->isValid(), qPrintable(m_folders->error()));
         QVERIFY(Lang::open(Lang::filePath(), QStringLiteral("ENGLISH")));
         m_dialogs = std::make_unique<ScriptedDialogs>();
-        for (const char *name : {"SEND", "EDIT_USR", "NEW_BLOCK", "AUTO_TEST"})
+        for (const char *name : {"SEND", "NEW_BLOCK", "AUTO_TEST"})
             TF_Principal::unregisterCommand(QLatin1String(name));
+        EditorRegistry::remove(ItemLists::KindUSR);
         TF_Principal::setSessionCu({});
     }
     void cleanup()
@@ -331,6 +333,25 @@ private slots:
         // No users editor yet: "Edit" is there but says so.
         QVERIFY(!w->command(QStringLiteral("B_EDIT"))->isEnabled());
         QCOMPARE(w->command(QStringLiteral("B_EDIT"))->toolTip(), Lang::text(QStringLiteral("MainForm_NotAvailable")));
+
+        // An editor registered for the kind: "Edit", its menu entry and the
+        // double click open it on the selected row.
+        QStringList opened;
+        EditorRegistry::add(KindUSR, [&opened](TF_Principal &window) {
+            opened << window.selectedBlock() + QLatin1Char(':') + window.selectedRowKey().value(0);
+        });
+        w->tree()->setCurrentItem(north);
+        w->tree()->setCurrentItem(childByKey(act, QStringLiteral("USR")));
+        QVERIFY(w->command(QStringLiteral("B_EDIT"))->isEnabled());
+        QVERIFY(w->command(QStringLiteral("M_EDIT_DATA"))->isEnabled());
+        list->setCurrentItem(list->topLevelItem(1));
+        w->command(QStringLiteral("B_EDIT"))->trigger();
+        emit list->itemDoubleClicked(list->topLevelItem(1), 0);
+        QCOMPARE(opened, QStringList({"North:2", "North:2"}));
+        // Another kind still has no editor.
+        w->tree()->setCurrentItem(childByKey(act, QStringLiteral("PRO")));
+        QVERIFY(!w->command(QStringLiteral("B_EDIT"))->isEnabled());
+        EditorRegistry::remove(KindUSR);
     }
 
     // With a session open on North, data of South cannot be sent.

@@ -101,6 +101,9 @@ private slots:
         QTest::newRow("decimal") << QByteArray("Off_By_MODEM=1.5");
         QTest::newRow("empty") << QByteArray("Off_By_Insert_User=");
         QTest::newRow("out of a byte") << QByteArray("Isolate_BRX=257");
+        QTest::newRow("frame time-out 0") << QByteArray("Vel_Trama=0");
+        QTest::newRow("frame time-out below 0") << QByteArray("Vel_Trama=-5");
+        QTest::newRow("grace delay below 0") << QByteArray("Off_By_Insert_User=-1");
     }
     void badNumbersKeepDefaultsAndReset()
     {
@@ -121,6 +124,21 @@ private slots:
         QCOMPARE(s.idioma, QStringLiteral("SPANISH"));
         QCOMPARE(s.sysPort, QStringLiteral("COM1"));
         QCOMPARE(s.proxPort, QStringLiteral("COM1"));
+    }
+
+    // A warning quotes at most 40 characters of the bad value.
+    void warningQuotesABadValueShortly()
+    {
+        TestFolders folders;
+        const QByteArray value = "x" + QByteArray(300, '9');
+        QVERIFY(writeFile(Settings::filePath(), "[General]\nVel_Trama=" + value + "\n[Mail]\nSecurity=" + value + "\n"));
+        Settings s;
+        QVERIFY(s.load());
+        QCOMPARE(s.warnings().size(), 2);
+        for (const QString &w : s.warnings()) {
+            QVERIFY2(w.contains(QString::fromLatin1(value.left(40))), qPrintable(w));
+            QVERIFY2(!w.contains(QString::fromLatin1(value.left(41))), qPrintable(w));
+        }
     }
 
     void saveKeepsForeignSectionsAndRoundTrips()

@@ -50,6 +50,13 @@ public:
     }
     QString errorString() const override { return {}; }
 
+    // The device goes away: the port closes itself and says so.
+    void loseLine()
+    {
+        m_open = false;
+        emit lost();
+    }
+
     // Bytes that arrive after `delayMs`.
     void deliver(const QByteArray &bytes, int delayMs = 0)
     {

@@ -220,10 +220,15 @@ private slots:
         const QByteArray login = QByteArray(";123  ");
         QTest::newRow("level only: version 1 0") << hx("3C 45") << true << "E" << QByteArray("10") << QList<QByteArray>{login};
         QTest::newRow("level and version") << hx("3C 4C 32 31") << true << "L" << QByteArray("21") << QList<QByteArray>{login};
+        // An answer count of 4 (code, level, one byte, checksum) takes the two
+        // bytes after the level: the one sent and the checksum byte.
+        const char checksum = char(FrameCodec::checksum(kPcAddress, 7, hx("3C 45 32")));
+        QTest::newRow("answer count 4") << hx("3C 45 32") << true << "E" << (QByteArray("2") + checksum) << QList<QByteArray>{login};
         QTest::newRow("level X: '=' alone") << hx("3C 58") << false << "X" << QByteArray("10")
                                             << QList<QByteArray>{login, QByteArray("=")};
+        // An answer that is not a login answer is no answer: three attempts.
         QTest::newRow("wrong answer") << hx("06") << false << "X" << QByteArray("10")
-                                      << QList<QByteArray>{login, QByteArray("=")};
+                                      << QList<QByteArray>{login, login, login, QByteArray("=")};
     }
     void loginAnswers()
     {
@@ -245,6 +250,111 @@ private slots:
         QCOMPARE(f.payloads(), payloads);
         QCOMPARE(f.link.stopFlag(), !accepted);
         QCOMPARE(cu.savedProgrammingCode(), level == "E" ? QByteArray("123  ") : QByteArray());
+    }
+
+    // A unit that answers every request late, by the frame time-out and
+    // more (1, 1.5 and 2.5 times it, alone or in turn), answers in order. A
+    // read either brings the record asked for or fails; the late answer to
+    // one request is never taken for the next one's.
+    void lateAnswerNeverAnswersTheNextRequest_data()
+    {
+        QTest::addColumn<QList<int>>("late");
+        QTest::newRow("1.0") << QList<int>{60};
+        QTest::newRow("1.5") << QList<int>{90};
+        QTest::newRow("2.5") << QList<int>{150};
+        QTest::newRow("1.0, 1.5, 2.5 in turn") << QList<int>{60, 90, 150};
+        QTest::newRow("2.5, 1.0 in turn") << QList<int>{150, 60};
+    }
+    void lateAnswerNeverAnswersTheNextRequest()
+    {
+        QFETCH(QList<int>, late);
+        Fixture f;
+        CuCommands cu(f.link);
+        f.link.setCurrentCu(3);
+        auto record = [](int slot) { return QByteArray(32, char(slot)); };
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastDue = 0;
+        int turn = 0;
+        f.port->onWrite = [&](ScriptedPort &p, const QByteArray &frame) {
+            const QByteArray payload = ScriptedPort::payloadOf(frame);
+            if (payload.size() != 5 || payload[0] != '7')
+                return;
+            const int slot = (uint8_t(payload[2]) << 8 | uint8_t(payload[3])) / 32;
+            lastDue = std::max(clock.elapsed() + late[turn++ % late.size()], lastDue);
+            p.deliver(ScriptedPort::answer(3, QByteArray(1, 'G') + record(slot)), int(lastDue - clock.elapsed()));
+        };
+        int read = 0;
+        for (int slot = 1; slot <= 12; ++slot) {
+            QByteArray got;
+            if (!cu.Mem_Read(1, slot * 32, 32, &got))
+                continue;
+            ++read;
+            QVERIFY2(got == record(slot), qPrintable(QStringLiteral("slot %1 read as slot %2").arg(slot).arg(int(got[0]))));
+        }
+        QVERIFY2(read > 0, "no read got through");
+    }
+
+    // A late answer from another unit cannot be taken for this unit's: a
+    // request to CU 3 goes out without waiting for CU 4's, which is dropped.
+    void lateAnswerOfAnotherUnit()
+    {
+        Fixture f;
+        f.port->onWrite = [](ScriptedPort &p, const QByteArray &frame) {
+            const int destination = uint8_t(frame[2]);
+            p.deliver(ScriptedPort::answer(uint8_t(destination), hx("06")), destination == 4 ? 300 : 5);
+        };
+        QCOMPARE(int(f.link.Exchange(hx("4A"), 2, 4)), 0);
+        QCOMPARE(f.link.answersOutstanding(), 1);
+        QCOMPARE(int(f.link.Exchange(hx("4A"), 1, 3)), 6);
+        QCOMPARE(int(f.link.lateFramesDropped()), 0); // CU 3 answered before CU 4's late answer came
+        QTRY_COMPARE(int(f.link.lateFramesDropped()), 1);
+        QCOMPARE(f.link.answersOutstanding(), 0);
+        QCOMPARE(int(f.link.framesReceived()), 1);
+    }
+
+    // An answer of the unit whose code or length is another request's is no
+    // answer: the wait goes on for the one that fits.
+    void answerMustFitItsRequest()
+    {
+        Fixture f;
+        CuCommands cu(f.link);
+        f.link.setCurrentCu(3);
+        f.port->onWrite = [](ScriptedPort &p, const QByteArray &) {
+            p.deliver(ScriptedPort::answer(3, hx("1A 00 03 00 05")), 2);     // counters
+            p.deliver(ScriptedPort::answer(3, hx("47") + QByteArray(8, 'x')), 4); // a read of 8 bytes
+            p.deliver(ScriptedPort::answer(3, hx("47") + QByteArray(32, 'u')), 6);
+        };
+        QByteArray got;
+        QVERIFY(cu.Mem_Read(1, 64, 32, &got));
+        QCOMPARE(got, QByteArray(32, 'u'));
+        QCOMPARE(f.port->writes.size(), 1);
+        QCOMPARE(int(f.link.misfitFramesDropped()), 2);
+        // A refusal fits every request, and says so.
+        f.port->onWrite = [](ScriptedPort &p, const QByteArray &) { p.deliver(ScriptedPort::answer(3, hx("15")), 2); };
+        QVERIFY(!cu.Mem_Write(0, "abc"));
+        QCOMPARE(int(cu.lastResult()), int(FrameCodec::NAK));
+        QCOMPARE(f.port->writes.size(), 2);
+    }
+
+    // The device goes away during an exchange: the exchange ends at once with
+    // "the serial line was lost", the port is closed and nothing more is written.
+    void lineLostEndsTheExchange()
+    {
+        Fixture f;
+        f.link.settings().Vel_Trama = 3000;
+        f.port->onWrite = [](ScriptedPort &p, const QByteArray &) { QTimer::singleShot(20, &p, [&p] { p.loseLine(); }); };
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(int(f.link.Exchange(hx("4A"), 1, 3)), 0);
+        QVERIFY2(clock.elapsed() < 1500, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QVERIFY(f.link.lineLost());
+        QCOMPARE(f.link.lastError(), Link::lineLostText());
+        QVERIFY(!f.link.systemPort());
+        QCOMPARE(int(f.link.framesSent()), 1);
+        QCOMPARE(int(f.link.Exchange(hx("4A"), 1, 3)), 0);
+        QCOMPARE(int(f.link.framesSent()), 1);
+        QCOMPARE(f.link.lastError(), Link::lineLostText());
     }
 
     void logout()

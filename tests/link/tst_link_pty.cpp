@@ -11,8 +11,10 @@
 #include "support/TestPaths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,8 +22,24 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
+
+// Calls `frameEnded` each time the bytes the PC wrote to the far end of a
+// pty (read from `master` into `seen`) end a whole frame (10 03 03).
+static void onFramesFromPc(QSocketNotifier &notifier, int master, QByteArray &seen, const std::function<void()> &frameEnded)
+{
+    QObject::connect(&notifier, &QSocketNotifier::activated, [master, &seen, frameEnded] {
+        char buffer[256];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        seen.append(buffer, int(n));
+        if (seen.endsWith(QByteArray::fromHex("100303")))
+            frameEnded();
+    });
+}
 
 class TstLinkPty : public QObject {
     Q_OBJECT
@@ -132,16 +150,9 @@ private slots:
         // The CU: answers the login with level E once the request is complete.
         QByteArray seen;
         QSocketNotifier notifier(master, QSocketNotifier::Read);
-        QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-            char buffer[256];
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0)
-                return;
-            seen.append(buffer, int(n));
-            if (seen.endsWith(QByteArray::fromHex("100303"))) {
-                const QByteArray answer = QByteArray::fromHex("100281053c453233fc1003");
-                QVERIFY(::write(master, answer.constData(), size_t(answer.size())) == answer.size());
-            }
+        onFramesFromPc(notifier, master, seen, [&] {
+            const QByteArray answer = QByteArray::fromHex("100281053c453233fc1003");
+            QVERIFY(::write(master, answer.constData(), size_t(answer.size())) == answer.size());
         });
         QCOMPARE(int(link.Exchange(QByteArray::fromHex("3b3132333435"), 1, 5)), 0x3C);
         QCOMPARE(link.answer().left(3), QByteArray("E23"));
@@ -149,6 +160,65 @@ private slots:
         link.closeSystemPort();
         ::close(slave);
         ::close(master);
+    }
+
+    // The far end of the line closes in the middle of an exchange (an adapter
+    // pulled out, the unit's program killed): the exchange ends at once with
+    // "the serial line was lost", the port is closed, nothing more is sent,
+    // and no wait spins the processor.
+    void lineClosedMidExchange()
+    {
+        int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QString slavePath = QString::fromLocal8Bit(::ptsname(master));
+        auto closeMaster = qScopeGuard([&] {
+            if (master >= 0)
+                ::close(master);
+        });
+
+        Link link;
+        link.settings().Vel_Trama = 3000;
+        QString error;
+        QVERIFY2(link.openSystemPort(slavePath, &error), qPrintable(error));
+        // The unit acknowledges the first request and is gone at the second.
+        int frames = 0;
+        QByteArray seen;
+        QSocketNotifier notifier(master, QSocketNotifier::Read);
+        onFramesFromPc(notifier, master, seen, [&] {
+            seen.clear();
+            if (++frames == 1) {
+                const QByteArray ack = QByteArray::fromHex("1002810506821003");
+                QVERIFY(::write(master, ack.constData(), size_t(ack.size())) == ack.size());
+            } else {
+                notifier.setEnabled(false);
+                ::close(master);
+                master = -1;
+            }
+        });
+        QCOMPARE(int(link.Exchange(QByteArray::fromHex("4a"), 1, 5)), 0x06);
+
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(int(link.Exchange(QByteArray::fromHex("4a"), 1, 5)), 0);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QCOMPARE(link.lastError(), Link::lineLostText());
+        QVERIFY(link.lineLost());
+        QVERIFY(!link.systemPort() || !link.systemPort()->isOpen());
+        QCOMPARE(int(link.framesSent()), 2);
+        QCOMPARE(int(link.Exchange(QByteArray::fromHex("4a"), 1, 5)), 0);
+        QCOMPARE(int(link.framesSent()), 2);
+        QTest::qWait(500);
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        auto ms = [](const rusage &r) {
+            return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
+        };
+        // Idle but for the test itself: a spinning wait would use the whole time.
+        QVERIFY2(ms(after) - ms(before) < (clock.elapsed() * 3) / 4,
+                 qPrintable(QStringLiteral("%1 ms of processor in %2 ms").arg(ms(after) - ms(before)).arg(clock.elapsed())));
     }
 
     // veltrona-cli: the port comes from the settings file ([Ports_Path]),
@@ -185,6 +255,22 @@ private slots:
                                        &rc);
         QCOMPARE(rc, 1);
         QVERIFY2(!missing.isEmpty(), qPrintable(missing));
+    }
+
+    // A refused login prints its level alone: no version the unit never sent.
+    void cliLoginPrintsVersionOnlyWhenAccepted()
+    {
+        int rc = -1;
+        QString out = runCli({QStringLiteral("cu"), QStringLiteral("login"), QStringLiteral("--port"), m_line,
+                              QStringLiteral("--cu"), QStringLiteral("5"), QStringLiteral("--code"), QStringLiteral("111")},
+                             &rc);
+        QCOMPARE(rc, 1);
+        QCOMPARE(out.split(QLatin1Char('\n')).value(0), QStringLiteral("X"));
+        out = runCli({QStringLiteral("cu"), QStringLiteral("login"), QStringLiteral("--port"), m_line, QStringLiteral("--cu"),
+                      QStringLiteral("5"), QStringLiteral("--code"), QStringLiteral("777")},
+                     &rc);
+        QCOMPARE(rc, 0);
+        QCOMPARE(out.split(QLatin1Char('\n')).value(0), QStringLiteral("E 21"));
     }
 };
 

@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "link/FrameCodec.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -61,6 +62,9 @@ class TestCuSimPty : public QObject {
     Q_OBJECT
 private slots:
     void loginThroughPty();
+    void faultOptions();
+    void badFaultOptions_data();
+    void badFaultOptions();
 };
 
 void TestCuSimPty::loginThroughPty()
@@ -116,6 +120,61 @@ void TestCuSimPty::loginThroughPty()
     QCOMPARE(memory.size(), 6615 + 1024 * 32);
     QCOMPARE(memory.mid(6615 + 10, 5), QByteArray("777  ")); // programming code in user slot 0
     QVERIFY(!QFile::exists(link));
+}
+
+// --ignore-reads leaves the reads it names unanswered and answers the
+// others; --log writes every frame from the PC.
+void TestCuSimPty::faultOptions()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("line"));
+    const QString log = dir.filePath(QStringLiteral("frames.log"));
+    QProcess sim;
+    sim.start(TestPaths::cuSimExecutable(), {QStringLiteral("--pty"), link, QStringLiteral("--units"), QStringLiteral("5"),
+                                             QStringLiteral("--ignore-reads"), QStringLiteral("1:0-31"), QStringLiteral("--late"),
+                                             QStringLiteral("50,0x10"), QStringLiteral("--log"), log});
+    QVERIFY2(sim.waitForStarted(), qPrintable(sim.errorString()));
+    auto stop = qScopeGuard([&] {
+        sim.kill();
+        sim.waitForFinished(2000);
+    });
+    QVERIFY(sim.waitForReadyRead(5000));
+    const int fd = openLine(link);
+    QVERIFY(fd >= 0);
+    auto closeLine = qScopeGuard([&] { ::close(fd); });
+    auto read = [&](int slot) {
+        const QByteArray frame = FrameCodec::encode(5, 0x81, QByteArray::fromHex("3701") + char(slot * 32 >> 8) + char(slot * 32 & 0xFF) + char(32), true);
+        if (::write(fd, frame.constData(), size_t(frame.size())) != frame.size())
+            return QByteArray("write failed");
+        return readLine(fd, 9 + 32, 1000);
+    };
+    QVERIFY(read(0).isEmpty());
+    QVERIFY(read(1).startsWith(hex("10 02 81 05 47")));
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("05 81 37 01 00 00 20\n05 81 37 01 00 20 20\n"));
+}
+
+void TestCuSimPty::badFaultOptions_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("late not a number") << QStringList{"--late", "10,soon"};
+    QTest::newRow("range backwards") << QStringList{"--refuse-writes", "1:20-10"};
+    QTest::newRow("no area") << QStringList{"--ignore-reads", "0-31"};
+    QTest::newRow("load of no unit") << QStringList{"--load", "9:/nonexistent"};
+}
+
+// A fault option that cannot be read stops the simulator with exit code 2.
+void TestCuSimPty::badFaultOptions()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir dir;
+    QProcess sim;
+    sim.start(TestPaths::cuSimExecutable(), QStringList{"--pty", dir.filePath("line"), "--units", "5"} + options);
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitCode(), 2);
+    QVERIFY(!QFile::exists(dir.filePath("line")));
 }
 
 QTEST_GUILESS_MAIN(TestCuSimPty)

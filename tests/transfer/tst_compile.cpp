@@ -124,6 +124,52 @@ private slots:
         }
     }
 
+    // A relay group without a time and a scheduler entry without a device
+    // keep what the image row holds from the compile before.
+    void emptySourceKeepsTheImageValue_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("sourceSuffix");
+        QTest::addColumn<QString>("lookup");
+        QTest::addColumn<QString>("sourceField");
+        QTest::addColumn<QVariant>("sourceValue");
+        QTest::addColumn<QString>("imageSuffix");
+        QTest::addColumn<QString>("imageField");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("relay group time") << int(Compile::Kind::RelayGroups) << QStringLiteral("_Rele") << QStringLiteral("GRUPO")
+                                          << QStringLiteral("TIEMPO") << QVariant(7) << QStringLiteral("_AXOREL")
+                                          << QStringLiteral("TIME") << QStringLiteral("007");
+        QTest::newRow("scheduler device") << int(Compile::Kind::Scheduler) << QStringLiteral("_Scheduler") << QStringLiteral("NUMERO")
+                                          << QStringLiteral("DISPOSITIVO") << QVariant(QStringLiteral("012")) << QStringLiteral("_AXOSCH")
+                                          << QStringLiteral("DEVICE") << QStringLiteral("A012");
+    }
+    void emptySourceKeepsTheImageValue()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, sourceSuffix);
+        QFETCH(QString, lookup);
+        QFETCH(QString, sourceField);
+        QFETCH(QVariant, sourceValue);
+        QFETCH(QString, imageSuffix);
+        QFETCH(QString, imageField);
+        QFETCH(QString, kept);
+
+        TestFolders folders;
+        QVERIFY2(folders.isValid(), qPrintable(folders.error()));
+        TransferFixture::createBlock(folders.workDir());
+        TransferFixture::appendRows(folders.workDir(), sourceSuffix, 1, [&](int) {
+            return Values{{lookup, 3}, {"DESCRIPCION", QStringLiteral("Kept")}, {sourceField, sourceValue}};
+        });
+        QVERIFY(Compile::run(Compile::Kind(kind), folders.workDir(), TransferFixture::prefix(), {}).ok);
+        QCOMPARE(imageRow(folders.workDir(), imageSuffix, "NR", 3).value(imageField).toString(), kept);
+
+        TransferFixture::editRows(folders.workDir(), sourceSuffix, [&](int, Table &) { return Values{{sourceField, QVariant()}}; });
+        QVERIFY(Compile::run(Compile::Kind(kind), folders.workDir(), TransferFixture::prefix(), {}).ok);
+        const QVariantMap row = imageRow(folders.workDir(), imageSuffix, "NR", 3);
+        QCOMPARE(row.value(imageField).toString(), kept);
+        QCOMPARE(row.value("DESC").toString(), QStringLiteral("Kept"));
+    }
+
     void spoiledImageTableIsRebuilt()
     {
         TestFolders folders;

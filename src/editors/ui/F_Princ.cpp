@@ -1,11 +1,13 @@
 #include "editors/ui/F_Princ.h"
 
 #include "common/ui/BusyAnimation.h"
+#include "common/ui/FormKit.h"
 #include "common/ui/FieldLook.h"
 #include "common/ui/Icons.h"
 #include "common/ui/StatusNote.h"
 #include "link/BlockFlags.h"
 #include "editors/InstallationOpening.h"
+#include "editors/ui/EditorRegistry.h"
 #include "editors/ui/F_Componente.h"
 #include "exchange/ui/F_Exp_Exc.h"
 #include "exchange/ui/F_Users_IO.h"
@@ -281,8 +283,8 @@ void TF_Principal::buildCommands()
         run(QStringLiteral("AUTO_TEST"));
     }, QStringLiteral("NEW_BLOCK"));
     makeAction(QStringLiteral("B_DELETE_COMPONENT"), QStringLiteral("nav_delete"), [this] { deleteComponent(); });
-    makeAction(QStringLiteral("B_DELETE_BLOCK"), QStringLiteral("block_off"), [this] { deleteBlock(); },
-               QStringLiteral("?DELETE_BLOCK"));
+    makeAction(QStringLiteral("B_DELETE_BLOCK"), QStringLiteral("block_off"), [this] { deleteBlock(); });
+    m_availableIf.insert(QStringLiteral("B_DELETE_BLOCK"), [] { return bool(deleteQuestion()); });
     makeAction(QStringLiteral("B_LOAD_BLOCK"), QStringLiteral("open"), [this] {
         run(QStringLiteral("LOAD_BLOCK"));
         afterBlocksChanged();
@@ -303,7 +305,8 @@ void TF_Principal::buildCommands()
     makeAction(QStringLiteral("B_NEW_USER"), QStringLiteral("nav_new"), h("NEW_USER"), QStringLiteral("NEW_USER"));
     // List toolbar
     makeAction(QStringLiteral("B_UPAXO"), QStringLiteral("central_unit"), h("SEND"), QStringLiteral("SEND"));
-    makeAction(QStringLiteral("B_EDIT"), QStringLiteral("options"), [this] { runEdit(); }, QStringLiteral("?EDIT"));
+    makeAction(QStringLiteral("B_EDIT"), QStringLiteral("options"), [this] { runEdit(); });
+    m_availableIf.insert(QStringLiteral("B_EDIT"), [this] { return hasEditor(); });
     makeAction(QStringLiteral("B_FUSER"), QStringLiteral("user"), [this] {
         m_findBar->setVisible(true);
         m_findText->setFocus();
@@ -328,7 +331,8 @@ void TF_Principal::buildCommands()
     makeAction(QStringLiteral("B_RESTRICTIONS"), QStringLiteral("profile"), [this] { goToRestrictions(); });
     makeAction(QStringLiteral("B_TRADES"), QStringLiteral("trades"), h("TRADES"), QStringLiteral("TRADES"));
     // Menus
-    makeAction(QStringLiteral("M_EDIT_DATA"), QStringLiteral("options"), [this] { runEdit(); }, QStringLiteral("?EDIT"));
+    makeAction(QStringLiteral("M_EDIT_DATA"), QStringLiteral("options"), [this] { runEdit(); });
+    m_availableIf.insert(QStringLiteral("M_EDIT_DATA"), [this] { return hasEditor(); });
     makeAction(QStringLiteral("M_UPDATE_DATA"), QStringLiteral("central_unit"), h("SEND"), QStringLiteral("SEND"));
     makeAction(QStringLiteral("M_REFRESH"), QString(), [this] { refreshSelection(); });
     makeAction(QStringLiteral("M_UPD_USERS"), QStringLiteral("user"), h("SEND_USERS"), QStringLiteral("SEND_USERS"));
@@ -694,12 +698,11 @@ void TF_Principal::updateCommands()
 {
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         QAction *a = it.value();
-        const QString handler = m_handlerOf.value(it.key());
+        const QString name = m_aliasOf.value(it.key(), it.key());
+        const QString handler = m_handlerOf.value(name);
         bool available = true;
-        if (handler == QLatin1String("?EDIT"))
-            available = m_kind != 0 && registry().contains(QStringLiteral("EDIT_") + ItemLists::keyOfKind(m_kind));
-        else if (handler == QLatin1String("?DELETE_BLOCK"))
-            available = bool(deleteQuestion());
+        if (const auto rule = m_availableIf.value(name))
+            available = rule();
         else if (!handler.isEmpty())
             available = registry().contains(handler);
         a->setEnabled(available && m_ruleEnabled.value(m_aliasOf.value(it.key(), it.key()), true));
@@ -707,6 +710,11 @@ void TF_Principal::updateCommands()
         a->setToolTip(tip);
         a->setStatusTip(available ? QString() : tip);
     }
+}
+
+bool TF_Principal::hasEditor() const
+{
+    return m_kind != ItemLists::NoList && EditorRegistry::has(ItemLists::Kind(m_kind));
 }
 
 void TF_Principal::run(const QString &handler)
@@ -1223,11 +1231,10 @@ QStringList TF_Principal::selectedRowKey() const
 
 void TF_Principal::runEdit()
 {
-    if (m_kind == 0)
+    if (!hasEditor())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    run(QStringLiteral("EDIT_") + ItemLists::keyOfKind(m_kind));
-    QApplication::restoreOverrideCursor();
+    FormKit::WaitCursor wait;
+    EditorRegistry::open(ItemLists::Kind(m_kind), *this);
 }
 
 void TF_Principal::addComponent()
@@ -1358,7 +1365,7 @@ void TF_Principal::goToRestrictions()
     };
     if (QTreeWidgetItem *pro = find(block)) {
         m_tree->setCurrentItem(pro);
-        if (registry().contains(QStringLiteral("EDIT_PRO")))
+        if (EditorRegistry::has(ItemLists::KindPRO))
             runEdit();
     }
 }

@@ -50,10 +50,11 @@ struct ProgramState;
 //   NEW_USER             new-user window
 //   SEND                 send wizard for sendKey() of the selected node and selectedBlock()
 //   SEND_USERS, SEND_CONFIG, SEND_ALL   "Update CU" entries for selectedBlock()
-//   EDIT_<key>           editor of a list kind (EDIT_ACC, EDIT_USR, ...): selectedRowKey() positions it
 //   TRADES               trades window for selectedBlock()
 //   END_CU_SESSION, HANG_UP_MODEM   link work run when the window closes
 // The delete-block confirmation is a question: setDeleteBlockQuestion().
+// Editors of the list kinds are found through EditorRegistry (by kind, not
+// by name); selectedRowKey() gives the row they open positioned on.
 class TF_Principal : public QWidget {
     Q_OBJECT
 public:
@@ -144,6 +145,7 @@ private:
     QTreeWidgetItem *blockItemOf(QTreeWidgetItem *item) const;
     int blockTypeOf(const QString &block) const;
     void run(const QString &handler);
+    bool hasEditor() const;
     void runEdit();
     void addComponent();
     void deleteComponent();
@@ -172,6 +174,7 @@ private:
 
     QHash<QString, QAction *> m_actions;
     QHash<QString, QString> m_handlerOf;   // action name → handler name
+    QHash<QString, std::function<bool()>> m_availableIf; // action name → its own availability rule
     QHash<QString, bool> m_ruleEnabled;    // action name → enabled by the selection rules
     QHash<QString, QString> m_aliasOf;     // page command → the toolbar command it stands for
 

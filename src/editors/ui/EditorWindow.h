@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+
+class QCloseEvent;
+class QVBoxLayout;
+class Table;
+class TableNavigator;
+struct ProgramState;
+
+// What every editor of a block table is: a table cursor on one block table,
+// the navigator over it, a form of bound fields, and a close that settles
+// the record, runs the editor's close rules and offers to update the
+// central unit for the editor's send kind. An editor adds its form (into
+// form()), hooks its rule class to table(), and overrides closeRules().
+class EditorWindow : public QDialog {
+    Q_OBJECT
+public:
+    struct Setup {
+        QString form;        // object name and prefix of its texts ("F_Accesos")
+        QString tableSuffix; // the block table ("_Access")
+        QString sendKind;    // the update prompt's send kind ("ACC"); empty for none
+    };
+
+    EditorWindow(ProgramState &state, const QString &installation, const QString &block, const Setup &setup,
+                 QWidget *parent = nullptr);
+    ~EditorWindow() override;
+
+    QString installation() const { return m_installation; }
+    QString block() const { return m_block; }
+    const Setup &setup() const { return m_setup; }
+    ProgramState &state() { return m_state; }
+    // Work folder + N_B + the table suffix.
+    QString tableFileName() const;
+
+    Table *table() const { return m_table; }
+    TableNavigator *navigator() const { return m_navigator; }
+    // The widget the editor builds its form in (below the navigator).
+    QWidget *form() const { return m_form; }
+
+    // Opens the block table on its first record; false with the engine's
+    // text shown when it cannot be opened.
+    bool openTable();
+    // Moves to the record whose fields equal the values; stays on the first
+    // record when there is none (or no values are given).
+    bool positionOn(const QStringList &fields, const QVariantList &values);
+
+    // Captions of the form's objects from the language file, by object name
+    // (`<form>_<objectName>_caption`); the window title is `<form>_caption`.
+    void applyTexts();
+
+    // Read-only: nothing can be changed, and closing skips every closing step.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+    // The update prompt is not shown on close (an editor opened hidden only
+    // for its close rules).
+    void setUpdatePromptShown(bool shown) { m_promptShown = shown; }
+
+    // The closing steps without closing: the pending edit is posted (also the
+    // current record again while repostOnClose() is on), the close rules run
+    // and the update prompt is shown. False when a save was refused: the
+    // record stays in edit and the window stays open.
+    bool finishEditing();
+
+protected:
+    // Run after the record is settled, before the update prompt.
+    virtual void closeRules() {}
+    // Whether closing posts the current record again when nothing is pending
+    // (so its save rules and device usage run once more).
+    virtual bool repostOnClose() const { return true; }
+
+    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
+
+private:
+    bool settleRecord();
+
+    ProgramState &m_state;
+    QString m_installation;
+    QString m_block;
+    Setup m_setup;
+    QPointer<Table> m_table;
+    TableNavigator *m_navigator = nullptr;
+    QWidget *m_form = nullptr;
+    bool m_readOnly = false;
+    bool m_promptShown = true;
+    bool m_finished = false;
+};
