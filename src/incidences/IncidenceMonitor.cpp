@@ -147,18 +147,22 @@ void IncidenceMonitor::closePortOnDirectLine()
 
 void IncidenceMonitor::closePort()
 {
-    m_suspended = true;
-    closePortOnDirectLine();
+    // Operations may borrow the port inside one another (a control panel
+    // command inside the panel's own bracket): the port comes back when the
+    // outermost one ends.
+    if (m_suspendDepth++ == 0)
+        closePortOnDirectLine();
 }
 
 void IncidenceMonitor::reopenPort()
 {
+    if (m_suspendDepth == 0 || --m_suspendDepth > 0)
+        return;
     if (m_registering && !m_link.modemConnection()) {
         QString why;
         if (!m_link.openSystemPort(&why))
             reportProblem(QStringLiteral("port"), QStringLiteral("Registering cannot reopen its port: %1").arg(why));
     }
-    m_suspended = false;
 }
 
 // --- PC-ON / PC-OFF ------------------------------------------------------------------------
@@ -403,10 +407,10 @@ void IncidenceMonitor::processPending()
     // One pass at a time (an acknowledgement waits for the line, and the
     // timer may tick meanwhile); never while the port is lent or another
     // exchange waits for its answer.
-    if (m_processing || m_suspended || m_queue.isEmpty() || m_link.busy() || (m_link.operationUnderWay() && !m_holding))
+    if (m_processing || suspended() || m_queue.isEmpty() || m_link.busy() || (m_link.operationUnderWay() && !m_holding))
         return;
     m_processing = true;
-    while (!m_queue.isEmpty() && !m_suspended && !m_link.busy()) {
+    while (!m_queue.isEmpty() && !suspended() && !m_link.busy()) {
         const Pending p = m_queue.takeFirst();
         acknowledge(p.source);
         if (!m_registering)

@@ -127,7 +127,7 @@ public:
     bool registering() const override { return m_registering; }
     bool downloading() const { return m_downloadingCu >= 0; }
     int target() const { return m_target; }      // -1: all present CUs
-    bool suspended() const { return m_suspended; }
+    bool suspended() const { return m_suspendDepth > 0; }
     int queued() const { return int(m_queue.size()); }
     int sequence() const { return m_sequence; }
     int sinceTrim() const { return m_sinceTrim; }
@@ -208,7 +208,7 @@ private:
 
     bool m_registering = false;
     bool m_accepting = false;   // 'H' frames are queued
-    bool m_suspended = false;   // the port is lent to another operation
+    int m_suspendDepth = 0;     // the port is lent to other operations (nested)
     bool m_processing = false;
     bool m_holding = false;     // the link is held by one of our operations
     int m_target = -1;

@@ -301,9 +301,12 @@ private slots:
     {
         QVERIFY(registerAll());
         m_monitor->closePort();
+        m_monitor->closePort(); // an operation inside another
         QVERIFY(m_monitor->suspended());
         QVERIFY(!m_link->systemPort());
         m_monitor->enqueue(kDoorOpened, 0);
+        m_monitor->reopenPort();
+        QVERIFY(!m_link->systemPort());
         QTest::qWait(250);
         QCOMPARE(m_monitor->processed(), qint64(0));
         m_monitor->reopenPort();
