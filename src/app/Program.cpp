@@ -177,8 +177,10 @@ void Program::attachModem()
     });
     ModemCall *call = m_modemCall;
     form.setHangUpModem([call] { call->hangUp(); });
-    Link *heldLink = m_link.get();
-    form.setOperationUnderWay([heldLink] { return heldLink->operationUnderWay() ? heldLink->operation() : QString(); });
+    form.setOperationUnderWay([] {
+        const Link *link = ProgramLink::link();
+        return link && link->operationUnderWay() ? link->operation() : QString();
+    });
     TF_Principal::registerCommand(QStringLiteral("MODEM_ON"), [callWindow](TF_Principal &window) {
         QString phone;
         try {
