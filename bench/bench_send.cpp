@@ -8,6 +8,7 @@
 #include "link/Link.h"
 #include "platform/Dialogs.h"
 #include "sim/SimCentralUnit.h"
+#include "SendLineBound.h"
 #include "support/PacedSim.h"
 #include "support/TestPaths.h"
 #include "support/TransferFixture.h"
@@ -53,23 +54,6 @@ int main(int argc, char **argv)
     const double measured = timer.nsecsElapsed() / 1e9;
     Dialogs::install(nullptr);
 
-    qint64 fromPc = 0;
-    qint64 toPc = 0;
-    QByteArray counters;
-    const bool counted = sim.finish(&fromPc, &toPc, &counters);
-    if (!r.ok() || !counted) {
-        std::fprintf(stderr, "bench_send: send %s (%s), counters %s\n", r.ok() ? "ok" : "failed",
-                     qPrintable(r.failedCaptions().join(QStringLiteral(", ")) + r.connectionMessage), counters.constData());
-        return 1;
-    }
-    // Prescribed pauses: after the isolation at login, before reading the
-    // user-memory header, after the isolation is ended at logout.
-    const double pauses = (s.isolationSleepMs * 2 + s.connectPauseMs) / 1000.0;
-    const double line = sim.lineSeconds(fromPc + toPc);
-    const double bound = line + pauses;
-    std::printf("CONF_USR, 1020 users, every table full, %d baud over a pty\n", kBaud);
-    std::printf("bytes sent %lld, bytes received %lld\n", static_cast<long long>(fromPc), static_cast<long long>(toPc));
-    std::printf("lower bound %.3f s (line %.3f s + pauses %.3f s)\n", bound, line, pauses);
-    std::printf("measured %.3f s, ratio %.3f (target <= 1.10)\n", measured, measured / bound);
-    return 0;
+    const QByteArray heading = QStringLiteral("CONF_USR, 1020 users, every table full, %1 baud over a pty").arg(kBaud).toLatin1();
+    return reportAgainstLineBound("bench_send", sim, r, s, heading.constData(), measured, 1.10);
 }

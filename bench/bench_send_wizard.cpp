@@ -11,6 +11,7 @@
 #include "link/LinkConfig.h"
 #include "platform/Dialogs.h"
 #include "sim/SimCentralUnit.h"
+#include "SendLineBound.h"
 #include "support/ModalScript.h"
 #include "support/PacedSim.h"
 #include "support/TestPaths.h"
@@ -88,24 +89,12 @@ int main(int argc, char **argv)
     Dialogs::install(nullptr);
     ProgramLink::install(nullptr, nullptr);
 
-    qint64 fromPc = 0;
-    qint64 toPc = 0;
-    QByteArray counters;
-    const bool counted = sim.finish(&fromPc, &toPc, &counters);
-    if (!r.ok() || !counted) {
-        std::fprintf(stderr, "bench_send_wizard: send %s (%s), counters %s\n", r.ok() ? "ok" : "failed",
-                     qPrintable(r.failedCaptions().join(QStringLiteral(", ")) + r.connectionMessage), counters.constData());
-        return 1;
-    }
-    // Prescribed pauses: after the isolation at login, before reading the
-    // user-memory header, after the isolation is ended at logout.
-    const double pauses = (s.isolationSleepMs * 2 + s.connectPauseMs) / 1000.0;
-    const double line = sim.lineSeconds(fromPc + toPc);
-    const double bound = line + pauses;
-    std::printf("CONF_USR through TF_Asist01, %d users, every table full, %d baud over a pty\n", kUsers, kBaud);
-    std::printf("bytes sent %lld, bytes received %lld\n", static_cast<long long>(fromPc), static_cast<long long>(toPc));
-    std::printf("lower bound %.3f s (line %.3f s + pauses %.3f s)\n", bound, line, pauses);
-    std::printf("measured %.3f s, ratio %.3f (target <= 1.05)\n", measured, measured / bound);
-    std::printf("longest event-loop stall %lld ms (target <= 50 ms)\n", static_cast<long long>(longestStallMs));
-    return 0;
+    const QByteArray heading = QStringLiteral("CONF_USR through TF_Asist01, %1 users, every table full, %2 baud over a pty")
+                                   .arg(kUsers)
+                                   .arg(kBaud)
+                                   .toLatin1();
+    const int code = reportAgainstLineBound("bench_send_wizard", sim, r, s, heading.constData(), measured, 1.05);
+    if (code == 0)
+        std::printf("longest event-loop stall %lld ms (target <= 50 ms)\n", static_cast<long long>(longestStallMs));
+    return code;
 }
