@@ -1,7 +1,10 @@
-// veltrona-cli item list | show: the rows of a block's access-model tables,
-// as the editors see them.
+// veltrona-cli item list | show | add | set | delete: the rows of a block's
+// tables, edited through the same rules as the editors.
 #include "cli/CliCommand.h"
 #include "cli/StoreCli.h"
+#include "editors/EditorCatalog.h"
+#include "editors/ItemEdit.h"
+#include "platform/Paths.h"
 
 #include "store/TableFamilies.h"
 #include "store/engine/EngineError.h"
@@ -9,15 +12,6 @@
 #include "store/engine/TableDef.h"
 
 namespace {
-
-// The block tables the item commands work on (suffix without "_").
-const QStringList &itemTables()
-{
-    static const QStringList tables{QStringLiteral("Access"),   QStringLiteral("Zones"),      QStringLiteral("Zones_aux"),
-                                    QStringLiteral("Group_Zones"), QStringLiteral("Profiles"), QStringLiteral("Timetables"),
-                                    QStringLiteral("Scheduler"), QStringLiteral("Hday"),      QStringLiteral("Hper")};
-    return tables;
-}
 
 QString cellText(const Table &table, const FieldDef &field)
 {
@@ -44,28 +38,6 @@ void printRow(Cli::Context &c, const Table &table, const TableDef &def)
     c.out << cells.join(QLatin1Char('\t')) << '\n';
 }
 
-// The key fields' values of KEY ("05", or "05,17" for a two-field key),
-// converted to the fields' kinds. False when the count or a number is wrong.
-bool keyValues(const TableDef &def, const QString &key, QVariantList *values)
-{
-    const QStringList parts = key.split(QLatin1Char(','));
-    if (def.primaryKey.isEmpty() || parts.size() != def.primaryKey.size())
-        return false;
-    for (int i = 0; i < parts.size(); ++i) {
-        const FieldDef &field = def.fields[def.fieldIndex(def.primaryKey[i])];
-        if (field.kind == FieldKind::Text) {
-            values->append(parts[i]);
-            continue;
-        }
-        bool ok = false;
-        const qint64 number = parts[i].toLongLong(&ok);
-        if (!ok)
-            return false;
-        values->append(number);
-    }
-    return true;
-}
-
 int item(Cli::Context &c, bool show)
 {
     const QString usage = show ? QStringLiteral("usage: veltrona-cli item show INSTALLATION.axo BLOCK TABLE KEY\n")
@@ -74,22 +46,21 @@ int item(Cli::Context &c, bool show)
         c.err << usage;
         return Cli::BadInput;
     }
-    const int tableIndex = int(itemTables().indexOf(c.args[2], 0));
-    if (tableIndex < 0) {
-        c.err << "unknown table: " << c.args[2] << " (" << itemTables().join(QStringLiteral(", ")) << ")\n";
+    const EditorCatalog::Entry *entry = EditorCatalog::find(c.args[2]);
+    if (!entry) {
+        c.err << "unknown table: " << c.args[2] << " (" << EditorCatalog::names().join(QStringLiteral(", ")) << ")\n";
         return Cli::BadInput;
     }
     if (!StoreCli::prepare(c))
         return Cli::Failed;
     const StoreCli::InstallationPath inst = StoreCli::split(c.args[0]);
     try {
-        Table table(inst.folder, TableFamilies::blockPrefix(inst.name, c.args[1]) + QLatin1Char('_') +
-                                     itemTables()[tableIndex] + QStringLiteral(".db"));
+        Table table(inst.folder, TableFamilies::blockPrefix(inst.name, c.args[1]) + entry->suffix() + QStringLiteral(".db"));
         table.open();
         const TableDef &def = table.definition();
         if (show) {
             QVariantList values;
-            if (!keyValues(def, c.args[3], &values)) {
+            if (!ItemEdit::keyValues(def, c.args[3], &values)) {
                 c.err << "bad key for " << c.args[2] << ": " << c.args[3] << " (" << def.primaryKey.join(QLatin1Char(','))
                       << ")\n";
                 return Cli::BadInput;
@@ -112,6 +83,51 @@ int item(Cli::Context &c, bool show)
     return Cli::Ok;
 }
 
+// add INSTALLATION.axo BLOCK TABLE FIELD=VALUE...; set/delete take KEY after TABLE.
+int edit(Cli::Context &c, const QString &verb)
+{
+    const bool keyed = verb != QLatin1String("add");
+    const int fixed = keyed ? 4 : 3;
+    if (c.args.size() < fixed || (verb == QLatin1String("delete") && c.args.size() != fixed)) {
+        c.err << "usage: veltrona-cli item " << verb << " INSTALLATION.axo BLOCK TABLE" << (keyed ? " KEY" : "")
+              << (verb == QLatin1String("delete") ? "" : " FIELD=VALUE...") << '\n';
+        return Cli::BadInput;
+    }
+    const EditorCatalog::Entry *entry = EditorCatalog::find(c.args[2]);
+    if (!entry) {
+        c.err << "unknown table: " << c.args[2] << " (" << EditorCatalog::names().join(QStringLiteral(", ")) << ")\n";
+        return Cli::BadInput;
+    }
+    if (!StoreCli::prepare(c))
+        return Cli::Failed;
+    const StoreCli::InstallationPath inst = StoreCli::split(c.args[0]);
+    EditorContext context;
+    context.workFolder = inst.folder;
+    context.systemFolder = Paths::systemDir();
+    context.installation = inst.name;
+    context.block = c.args[1];
+    context.interactive = false;
+    ItemEdit item(context, *entry);
+    const QStringList assignments = c.args.mid(fixed);
+    ItemEdit::Result result = ItemEdit::Done;
+    if (verb == QLatin1String("add"))
+        result = item.add(assignments);
+    else if (verb == QLatin1String("set"))
+        result = item.set(c.args[3], assignments);
+    else
+        result = item.remove(c.args[3]);
+    if (result != ItemEdit::Done)
+        c.err << item.error() << '\n';
+    return int(result);
+}
+
+Cli::Registration regAdd{{QStringLiteral("item add"), QStringLiteral("item add INSTALLATION.axo BLOCK TABLE FIELD=VALUE..."),
+                          [](Cli::Context &c) { return edit(c, QStringLiteral("add")); }}};
+Cli::Registration regSet{{QStringLiteral("item set"),
+                          QStringLiteral("item set INSTALLATION.axo BLOCK TABLE KEY FIELD=VALUE..."),
+                          [](Cli::Context &c) { return edit(c, QStringLiteral("set")); }}};
+Cli::Registration regDelete{{QStringLiteral("item delete"), QStringLiteral("item delete INSTALLATION.axo BLOCK TABLE KEY"),
+                             [](Cli::Context &c) { return edit(c, QStringLiteral("delete")); }}};
 Cli::Registration regList{{QStringLiteral("item list"), QStringLiteral("item list INSTALLATION.axo BLOCK TABLE"),
                            [](Cli::Context &c) { return item(c, false); }}};
 Cli::Registration regShow{{QStringLiteral("item show"), QStringLiteral("item show INSTALLATION.axo BLOCK TABLE KEY"),

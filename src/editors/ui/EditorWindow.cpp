@@ -3,13 +3,19 @@
 #include "common/ui/FormKit.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
+#include "platform/Dialogs.h"
 #include "store/TableFamilies.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
+#include "store/ui/FieldBinding.h"
 #include "store/ui/TableNavigator.h"
 #include "transfer/ui/SendWizard.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 EditorWindow::EditorWindow(ProgramState &state, const QString &installation, const QString &block,
@@ -28,7 +34,89 @@ EditorWindow::EditorWindow(ProgramState &state, const QString &installation, con
     layout->addWidget(m_form, 1);
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow()
+{
+    if (m_rules && m_table)
+        m_rules->detach(*m_table);
+}
+
+EditorContext EditorWindow::context() const
+{
+    EditorContext c;
+    c.workFolder = m_state.workFolder;
+    c.systemFolder = m_state.systemFolder;
+    c.installation = m_installation;
+    c.block = m_block;
+    c.interactive = true;
+    return c;
+}
+
+void EditorWindow::setRules(std::unique_ptr<EditorRules> rules)
+{
+    if (m_rules)
+        m_rules->detach(*m_table);
+    m_rules = std::move(rules);
+    if (m_rules)
+        m_rules->attach(*m_table);
+    m_navigator->setRepeatedKeyText(m_rules ? m_rules->repeatedKeyText() : QString());
+}
+
+FieldBinding *EditorWindow::adopt(FieldBinding *binding)
+{
+    binding->setReadOnly(m_readOnly);
+    connect(binding, &FieldBinding::left, this, &EditorWindow::onFieldLeft);
+    m_bindings << binding;
+    return binding;
+}
+
+FieldBinding *EditorWindow::bind(QLineEdit *edit, const QString &field)
+{
+    return adopt(new FieldBinding(m_table, field, edit, this));
+}
+FieldBinding *EditorWindow::bind(QCheckBox *box, const QString &field)
+{
+    return adopt(new FieldBinding(m_table, field, box, this));
+}
+FieldBinding *EditorWindow::bind(QComboBox *combo, const QString &field)
+{
+    return adopt(new FieldBinding(m_table, field, combo, this));
+}
+FieldBinding *EditorWindow::bind(QSpinBox *spin, const QString &field)
+{
+    return adopt(new FieldBinding(m_table, field, spin, this));
+}
+FieldBinding *EditorWindow::bindLookup(QComboBox *combo, const QString &field)
+{
+    return adopt(FieldBinding::lookup(m_table, field, combo, this));
+}
+FieldBinding *EditorWindow::bindTime(QLineEdit *edit, const QString &field)
+{
+    return adopt(FieldBinding::time(m_table, field, edit, this));
+}
+FieldBinding *EditorWindow::bindDate(QLineEdit *edit, const QString &field)
+{
+    return adopt(FieldBinding::date(m_table, field, edit, this));
+}
+
+void EditorWindow::showFields()
+{
+    for (FieldBinding *binding : std::as_const(m_bindings))
+        binding->show();
+}
+
+void EditorWindow::onFieldLeft(const QString &field)
+{
+    if (m_rules && m_table->isOpen() && m_table->state() != Table::State::Browse) {
+        try {
+            m_rules->fieldLeft(*m_table, field);
+        } catch (const Abort &) {
+        } catch (const EngineError &e) {
+            FormKit::reportError(e);
+        }
+    }
+    showFields();
+    fieldLeft(field);
+}
 
 QString EditorWindow::tableFileName() const { return m_table->fileName(); }
 
@@ -68,7 +156,8 @@ void EditorWindow::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
     m_navigator->setEnabled(!readOnly);
-    m_form->setEnabled(!readOnly);
+    for (FieldBinding *binding : std::as_const(m_bindings))
+        binding->setReadOnly(readOnly);
 }
 
 bool EditorWindow::settleRecord()
@@ -83,7 +172,11 @@ bool EditorWindow::settleRecord()
     } catch (const Abort &) {
         return false; // the rule has told the operator why
     } catch (const EngineError &e) {
-        FormKit::reportError(e);
+        const QString own = m_rules ? m_rules->repeatedKeyText() : QString();
+        if (e.code() == EngineError::KeyViolation && !own.isEmpty())
+            Dialogs::instance().warning(own);
+        else
+            FormKit::reportError(e);
         return false;
     }
     return true;
@@ -97,6 +190,8 @@ bool EditorWindow::finishEditing()
         return false;
     m_finished = true;
     try {
+        if (m_rules)
+            m_rules->closeRules();
         closeRules();
     } catch (const std::exception &e) {
         FormKit::reportError(e);

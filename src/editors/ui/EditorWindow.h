@@ -5,6 +5,15 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
+
+#include "editors/EditorRules.h"
+
+class FieldBinding;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
 class QCloseEvent;
 class QVBoxLayout;
 class Table;
@@ -14,8 +23,9 @@ struct ProgramState;
 // What every editor of a block table is: a table cursor on one block table,
 // the navigator over it, a form of bound fields, and a close that settles
 // the record, runs the editor's close rules and offers to update the
-// central unit for the editor's send kind. An editor adds its form (into
-// form()), hooks its rule class to table(), and overrides closeRules().
+// central unit for the editor's send kind. An editor builds its form (into
+// form()) with the bind...() calls, gives its rule class to setRules() and
+// adds what only a window does in closeRules().
 class EditorWindow : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +45,25 @@ public:
     ProgramState &state() { return m_state; }
     // Work folder + N_B + the table suffix.
     QString tableFileName() const;
+    // The work and system folders, the installation and the block.
+    EditorContext context() const;
+
+    // The editor's rules: attached to table() (defaults, checks, device
+    // usage), told of each field the operator leaves, and run on close.
+    void setRules(std::unique_ptr<EditorRules> rules);
+    EditorRules *rules() const { return m_rules.get(); }
+
+    // Bindings of the form's controls to fields of table(); leaving a field
+    // runs the rules' fieldLeft() and shows every field again.
+    FieldBinding *bind(QLineEdit *edit, const QString &field);
+    FieldBinding *bind(QCheckBox *box, const QString &field);
+    FieldBinding *bind(QComboBox *combo, const QString &field);
+    FieldBinding *bind(QSpinBox *spin, const QString &field);
+    FieldBinding *bindLookup(QComboBox *combo, const QString &field);
+    FieldBinding *bindTime(QLineEdit *edit, const QString &field);
+    FieldBinding *bindDate(QLineEdit *edit, const QString &field);
+    // Shows the current record in every bound control again.
+    void showFields();
 
     Table *table() const { return m_table; }
     TableNavigator *navigator() const { return m_navigator; }
@@ -66,8 +95,11 @@ public:
     bool finishEditing();
 
 protected:
-    // Run after the record is settled, before the update prompt.
+    // Run after the record is settled and the rules' own close rules, before
+    // the update prompt.
     virtual void closeRules() {}
+    // A field was left (after the rules normalised it).
+    virtual void fieldLeft(const QString &field) { Q_UNUSED(field); }
     // Whether closing posts the current record again when nothing is pending
     // (so its save rules and device usage run once more).
     virtual bool repostOnClose() const { return true; }
@@ -77,6 +109,8 @@ protected:
 
 private:
     bool settleRecord();
+    FieldBinding *adopt(FieldBinding *binding);
+    void onFieldLeft(const QString &field);
 
     ProgramState &m_state;
     QString m_installation;
@@ -85,6 +119,8 @@ private:
     QPointer<Table> m_table;
     TableNavigator *m_navigator = nullptr;
     QWidget *m_form = nullptr;
+    std::unique_ptr<EditorRules> m_rules;
+    QList<FieldBinding *> m_bindings;
     bool m_readOnly = false;
     bool m_promptShown = true;
     bool m_finished = false;

@@ -858,6 +858,8 @@ void Table::deleteRecord()
         m_eof = false;
     }
     emit dataChanged();
+    if (afterDelete)
+        afterDelete(*this);
     doAfterScroll();
 }
 

@@ -131,8 +131,10 @@ public:
     // from its template. Lasts while the file stays open in this process.
     void setScratch();
 
-    // Hooks; each may throw Abort to abandon the operation.
-    std::function<void(Table &)> beforeInsert, onNewRecord, beforeEdit, beforePost, afterPost, beforeDelete, afterScroll;
+    // Hooks; each may throw Abort to abandon the operation. afterPost and
+    // afterDelete run when the change is written and cannot undo it.
+    std::function<void(Table &)> beforeInsert, onNewRecord, beforeEdit, beforePost, afterPost, beforeDelete, afterDelete,
+        afterScroll;
 
 signals:
     void stateChanged();

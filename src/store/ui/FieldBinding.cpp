@@ -6,32 +6,118 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QSpinBox>
+
+namespace {
+
+// "0830" <-> "08:30"; a text of another length is shown as it is.
+QString withSeparator(const QString &stored, QChar separator)
+{
+    return stored.size() == 4 ? stored.left(2) + separator + stored.mid(2) : stored;
+}
+
+QString withoutSeparator(const QString &shown, QChar separator)
+{
+    QString text = shown;
+    text.remove(separator);
+    return text.trimmed().isEmpty() ? QString() : text;
+}
+
+} // namespace
+
+FieldBinding::FieldBinding(Table *table, const QString &field, QWidget *widget, Kind kind, QObject *parent)
+    : QObject(parent), m_table(table), m_field(field), m_kind(kind), m_widget(widget)
+{
+}
 
 FieldBinding::FieldBinding(Table *table, const QString &field, QLineEdit *edit, QObject *parent)
-    : QObject(parent), m_table(table), m_field(field), m_kind(Kind::Line), m_widget(edit)
+    : FieldBinding(table, field, edit, Kind::Line, parent)
 {
-    connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) { writeValue(text); });
+    connectLine(edit);
     init();
 }
 
+void FieldBinding::connectLine(QLineEdit *edit)
+{
+    connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_kind == Kind::Line)
+            writeValue(text);
+        else
+            writeValue(withoutSeparator(text, m_kind == Kind::Time ? QLatin1Char(':') : QLatin1Char('/')));
+    });
+    connect(edit, &QLineEdit::editingFinished, this, [this] {
+        if (!m_readOnly && m_widget && static_cast<QLineEdit *>(m_widget.data())->isModified()) {
+            static_cast<QLineEdit *>(m_widget.data())->setModified(false);
+            emit left(m_field);
+        }
+    });
+}
+
+FieldBinding *FieldBinding::time(Table *table, const QString &field, QLineEdit *edit, QObject *parent)
+{
+    auto *binding = new FieldBinding(table, field, edit, Kind::Time, parent);
+    edit->setInputMask(QStringLiteral("99:99"));
+    binding->connectLine(edit);
+    binding->init();
+    return binding;
+}
+
+FieldBinding *FieldBinding::date(Table *table, const QString &field, QLineEdit *edit, QObject *parent)
+{
+    auto *binding = new FieldBinding(table, field, edit, Kind::Date, parent);
+    edit->setInputMask(QStringLiteral("99/99"));
+    binding->connectLine(edit);
+    binding->init();
+    return binding;
+}
+
+FieldBinding::FieldBinding(Table *table, const QString &field, QSpinBox *spin, QObject *parent)
+    : FieldBinding(table, field, spin, Kind::Spin, parent)
+{
+    connect(spin, &QSpinBox::valueChanged, this, [this](int value) {
+        if (m_showing)
+            return;
+        writeValue(value);
+        emit left(m_field);
+    });
+    init();
+}
+
+FieldBinding *FieldBinding::lookup(Table *table, const QString &field, QComboBox *combo, QObject *parent)
+{
+    auto *binding = new FieldBinding(table, field, combo, Kind::Lookup, parent);
+    connect(combo, &QComboBox::currentIndexChanged, binding, [binding, combo](int index) {
+        if (binding->m_showing)
+            return;
+        binding->writeValue(index < 0 ? QVariant() : combo->itemData(index));
+        emit binding->left(binding->m_field);
+    });
+    binding->init();
+    return binding;
+}
+
 FieldBinding::FieldBinding(Table *table, const QString &field, QCheckBox *box, QObject *parent)
-    : QObject(parent), m_table(table), m_field(field), m_kind(Kind::Check), m_widget(box)
+    : FieldBinding(table, field, box, Kind::Check, parent)
 {
     connect(box, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_showing)
-            writeValue(on);
+        if (m_showing)
+            return;
+        writeValue(on);
+        emit left(m_field);
     });
     init();
 }
 
 FieldBinding::FieldBinding(Table *table, const QString &field, QComboBox *combo, QObject *parent)
-    : QObject(parent), m_table(table), m_field(field), m_kind(Kind::Combo), m_widget(combo)
+    : FieldBinding(table, field, combo, Kind::Combo, parent)
 {
     connect(combo, &QComboBox::currentTextChanged, this, [this](const QString &text) {
         if (!m_showing)
             writeValue(text);
     });
+    connect(combo, &QComboBox::activated, this, [this] { emit left(m_field); });
     init();
 }
 
@@ -55,7 +141,8 @@ void FieldBinding::onStateChanged()
     if (!m_widget)
         return;
     const bool open = m_table && m_table->isOpen();
-    if (m_kind == Kind::Line)
+    const bool line = m_kind == Kind::Line || m_kind == Kind::Time || m_kind == Kind::Date;
+    if (line)
         static_cast<QLineEdit *>(m_widget.data())->setReadOnly(m_readOnly || !open);
     else
         m_widget->setEnabled(!m_readOnly && open);
@@ -94,9 +181,32 @@ void FieldBinding::show()
             edit->setText(text);
         break;
     }
+    case Kind::Time:
+    case Kind::Date: {
+        auto *edit = static_cast<QLineEdit *>(m_widget.data());
+        const QString text = withSeparator(value.isNull() ? QString() : value.toString(),
+                                           m_kind == Kind::Time ? QLatin1Char(':') : QLatin1Char('/'));
+        if (withoutSeparator(edit->text(), QLatin1Char(m_kind == Kind::Time ? ':' : '/')) !=
+            withoutSeparator(text, QLatin1Char(m_kind == Kind::Time ? ':' : '/')))
+            edit->setText(text);
+        break;
+    }
     case Kind::Check:
         static_cast<QCheckBox *>(m_widget.data())->setChecked(!value.isNull() && value.toBool());
         break;
+    case Kind::Spin:
+        static_cast<QSpinBox *>(m_widget.data())->setValue(value.isNull() ? 0 : value.toInt());
+        break;
+    case Kind::Lookup: {
+        auto *combo = static_cast<QComboBox *>(m_widget.data());
+        int found = -1;
+        if (!value.isNull())
+            for (int i = 0; i < combo->count() && found < 0; ++i)
+                if (combo->itemData(i).toString() == value.toString())
+                    found = i;
+        combo->setCurrentIndex(found);
+        break;
+    }
     case Kind::Combo: {
         auto *combo = static_cast<QComboBox *>(m_widget.data());
         const QString text = value.isNull() ? QString() : value.toString();

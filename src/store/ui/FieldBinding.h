@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QSpinBox;
 class QWidget;
 #include "store/engine/Table.h"
 
@@ -23,14 +24,30 @@ class QWidget;
 //   again, so what is on screen is always what the record holds.
 //
 // Supported controls: QLineEdit (text; its maximum length is the field's
-// width), QCheckBox (boolean; null shows unchecked), QComboBox (the text of
-// the chosen or typed item).
+// width), QCheckBox (boolean; null shows unchecked, and stays null until the
+// operator clicks it), QComboBox (the text of the chosen or typed item),
+// QSpinBox (integer), a lookup QComboBox (stores the chosen item's data,
+// shows its text), and a QLineEdit for a time "HHMM" or a date "DDMM" shown
+// as "08:30" and "24/12".
+//
+// left() is emitted when the operator leaves the field (a line edit loses
+// focus or Return is pressed) or chooses a value (check, combo, spin): the
+// moment the editor's rules normalise the field.
 class FieldBinding : public QObject {
     Q_OBJECT
 public:
     FieldBinding(Table *table, const QString &field, QLineEdit *edit, QObject *parent = nullptr);
     FieldBinding(Table *table, const QString &field, QCheckBox *box, QObject *parent = nullptr);
     FieldBinding(Table *table, const QString &field, QComboBox *combo, QObject *parent = nullptr);
+    FieldBinding(Table *table, const QString &field, QSpinBox *spin, QObject *parent = nullptr);
+
+    // A drop-down whose items carry the stored value as their data
+    // (addItem(description, number)); a value without an item shows none.
+    static FieldBinding *lookup(Table *table, const QString &field, QComboBox *combo, QObject *parent = nullptr);
+    // Four figures kept as text, shown with a separator: "0830" as "08:30".
+    static FieldBinding *time(Table *table, const QString &field, QLineEdit *edit, QObject *parent = nullptr);
+    // "2412" as "24/12" (day and month).
+    static FieldBinding *date(Table *table, const QString &field, QLineEdit *edit, QObject *parent = nullptr);
 
     QString field() const { return m_field; }
     QWidget *widget() const { return m_widget; }
@@ -42,12 +59,17 @@ public:
     // Shows the current record's value in the control.
     void show();
 
+signals:
+    void left(const QString &field);
+
 private:
+    enum class Kind { Line, Check, Combo, Spin, Lookup, Time, Date };
+    FieldBinding(Table *table, const QString &field, QWidget *widget, Kind kind, QObject *parent);
     void init();
+    void connectLine(QLineEdit *edit);
     void writeValue(const QVariant &value);
     void onStateChanged();
 
-    enum class Kind { Line, Check, Combo };
     QPointer<Table> m_table;
     QString m_field;
     Kind m_kind;

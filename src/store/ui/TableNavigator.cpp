@@ -110,7 +110,8 @@ bool TableNavigator::trigger(Button button)
         updateButtons();
         return false;
     } catch (const EngineError &e) {
-        Dialogs::instance().warning(e.text());
+        const bool repeated = e.code() == EngineError::KeyViolation && !m_repeatedKeyText.isEmpty();
+        Dialogs::instance().warning(repeated ? m_repeatedKeyText : e.text());
         updateButtons();
         return false;
     }

@@ -27,6 +27,10 @@ public:
     // Delete asks `question` (Yes/No) first while this is on.
     void setConfirmDelete(bool on, const QString &question = QString());
 
+    // The text shown when a save repeats another row's key, in place of the
+    // engine's own; empty restores the engine's text.
+    void setRepeatedKeyText(const QString &text) { m_repeatedKeyText = text; }
+
     QAction *action(Button button) const { return m_actions[button]; }
 
     // Carries out a button as if pressed; false when it failed or was refused.
@@ -42,4 +46,5 @@ private:
     QAction *m_actions[6] = {};
     bool m_confirmDelete = false;
     QString m_deleteQuestion;
+    QString m_repeatedKeyText;
 };
