@@ -4,6 +4,7 @@
 #include "platform/ProfileFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -69,8 +70,14 @@ namespace {
 
 struct LangState {
     LangFile file;
+    // The language file shipped with the program, when the open one is a copy
+    // of it: a copy made by an older version lacks the texts added since, and
+    // those are read from here, while every text the copy has (the
+    // installer's own wording included) wins.
+    LangFile shipped;
     QString language = QStringLiteral("ENGLISH");
     const QHash<QString, QString> *current = nullptr; // the language's texts
+    const QHash<QString, QString> *shippedCurrent = nullptr;
     QHash<QString, QString> messages;                  // shared table as loaded
 };
 
@@ -97,6 +104,10 @@ bool Lang::open(const QString &path, const QString &language, QString *error)
 {
     LangState &s = state();
     const bool ok = s.file.load(path, error);
+    s.shipped.clear();
+    const QString shipped = Paths::shippedLangFile();
+    if (path == filePath() && QFileInfo(shipped).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
+        s.shipped.load(shipped);
     setLanguage(language);
     loadMessages();
     return ok;
@@ -105,7 +116,9 @@ bool Lang::open(const QString &path, const QString &language, QString *error)
 void Lang::close()
 {
     state().file.clear();
+    state().shipped.clear();
     state().current = nullptr;
+    state().shippedCurrent = nullptr;
 }
 
 const LangFile &Lang::file()
@@ -118,6 +131,7 @@ void Lang::setLanguage(const QString &language)
     LangState &s = state();
     s.language = language;
     s.current = s.file.section(language);
+    s.shippedCurrent = s.shipped.section(language);
 }
 
 QString Lang::language()
@@ -137,11 +151,16 @@ QString Lang::text(const QString &key)
 
 QString Lang::text(const QString &key, const QString &fallback)
 {
-    const QHash<QString, QString> *texts = state().current;
-    if (!texts)
-        return fallback;
-    const auto t = texts->constFind(key.toLower());
-    return t == texts->constEnd() ? fallback : *t;
+    const LangState &s = state();
+    const QString lower = key.toLower();
+    for (const QHash<QString, QString> *texts : {s.current, s.shippedCurrent}) {
+        if (!texts)
+            continue;
+        const auto t = texts->constFind(lower);
+        if (t != texts->constEnd())
+            return *t;
+    }
+    return fallback;
 }
 
 QString Lang::lines(const QString &keyStem, int first, int last)

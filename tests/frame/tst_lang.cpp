@@ -249,6 +249,21 @@ private slots:
         QVERIFY(Lang::open(Lang::filePath(), QStringLiteral("SPANISH")));
         QCOMPARE(Lang::text(QStringLiteral("F_Login_Label2_Caption")), QStringLiteral("Contrase\u00f1a :"));
     }
+
+    // A copy made by an older version lacks later texts: they come from the
+    // shipped file, while the copy's own wording still wins.
+    void olderConfigCopyReadsNewTextsFromTheShippedFile()
+    {
+        TestFolders folders;
+        QVERIFY2(folders.isValid(), qPrintable(folders.error()));
+        QVERIFY(writeFile(Lang::filePath(), "[ENGLISH]\nF_Login_Label2_Caption=Secret word :\n[SPANISH]\n"));
+        QVERIFY(Lang::open(Lang::filePath(), QStringLiteral("ENGLISH")));
+        QCOMPARE(Lang::text(QStringLiteral("F_Login_Label2_Caption")), QStringLiteral("Secret word :"));
+        QCOMPARE(Lang::text(QStringLiteral("PRF_SYS_126")), QStringLiteral("Superusers"));
+        QCOMPARE(Lang::text(QStringLiteral("NO_SUCH_KEY_ANYWHERE")), Lang::missing());
+        Lang::setLanguage(QStringLiteral("SPANISH"));
+        QCOMPARE(Lang::text(QStringLiteral("F_Login_Label2_Caption")), QStringLiteral("Contrase\u00f1a :"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLang)
