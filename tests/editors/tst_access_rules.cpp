@@ -51,7 +51,11 @@ class TestAccessRules : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(Lang::open(Lang::filePath(), QStringLiteral("ENGLISH"))); }
+    void initTestCase()
+    {
+        // The shipped texts, whatever the folders of each case.
+        QVERIFY(Lang::open(TestPaths::sourceDir() + QStringLiteral("/lang/VELTRONA_LANG.ini"), QStringLiteral("ENGLISH")));
+    }
 
     // Each case starts from access point 03 (Keypad, door lock relay 006,
     // door alarm relay 007) and timetable 2.

@@ -3,8 +3,10 @@
 // prompt, and the profile panel's drops and saves.
 #include "editors/AccessRules.h"
 #include "editors/ProfileRules.h"
+#include "editors/ui/AccessEditors.h"
 #include "editors/ui/F_Accesos.h"
 #include "editors/ui/F_Perf2.h"
+#include "editors/ui/F_Princ.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
 #include "store/InstallationStore.h"
@@ -14,6 +16,8 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestPaths.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPointer>
@@ -150,6 +154,46 @@ private slots:
         QVERIFY(editor.close());
         QCOMPARE(m_dialogs->count(QStringLiteral("updatePrompt")), 1);
         QVERIFY(!m_state.askUpdateAfterEdit);
+        QCOMPARE(m_dialogs->unexpected(), 0);
+    }
+
+    // "Edit" on the access point list opens the editor on the selected row;
+    // on the profiles node it opens the profile editor.
+    void openedFromTheInstallationWindow()
+    {
+        put(QStringLiteral("_Access"), {{"NUMERO", 2}, {"TIPO", "Keypad"}});
+        put(QStringLiteral("_Access"), {{"NUMERO", 4}, {"TIPO", "Keypad"}, {"DESCRIPCION", "Gate"}});
+        registerAccessEditors();
+        m_state.settings.autoTest = QStringLiteral("False");
+        TF_Principal window(m_state);
+        QVERIFY(window.openInstallation(m_folders->workDir() + kInst + QStringLiteral(".axo")));
+        window.selectPath({0, 0});
+        QCOMPARE(window.currentKind(), int(ItemLists::KindACC));
+        QVERIFY(window.command(QStringLiteral("B_EDIT"))->isEnabled());
+        auto *list = window.findChild<QTreeWidget *>(QStringLiteral("Lista_Principal"));
+        QVERIFY(list && list->topLevelItemCount() == 2);
+        list->setCurrentItem(list->topLevelItem(1));
+        window.command(QStringLiteral("B_EDIT"))->trigger();
+        TF_Accesos *editor = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<TF_Accesos *>(w); e && e->isVisible())
+                editor = e;
+        QVERIFY(editor);
+        QCOMPARE(editor->table()->text(QStringLiteral("DESCRIPCION")), QStringLiteral("Gate"));
+        m_dialogs->queueUpdateAnswer(false);
+        QVERIFY(editor->close());
+
+        window.selectPath({0, 7, 0});
+        QCOMPARE(window.currentKind(), int(ItemLists::KindPRO));
+        window.command(QStringLiteral("B_EDIT"))->trigger();
+        TF_Perf2 *profiles = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<TF_Perf2 *>(w); e && e->isVisible())
+                profiles = e;
+        QVERIFY(profiles);
+        QVERIFY(!profiles->selectedProfile());
+        m_dialogs->queueUpdateAnswer(false);
+        QVERIFY(profiles->close());
         QCOMPARE(m_dialogs->unexpected(), 0);
     }
 

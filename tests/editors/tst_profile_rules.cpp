@@ -41,7 +41,11 @@ class TestProfileRules : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(Lang::open(Lang::filePath(), QStringLiteral("ENGLISH"))); }
+    void initTestCase()
+    {
+        // The shipped texts, whatever the folders of each case.
+        QVERIFY(Lang::open(TestPaths::sourceDir() + QStringLiteral("/lang/VELTRONA_LANG.ini"), QStringLiteral("ENGLISH")));
+    }
 
     void editing_data()
     {

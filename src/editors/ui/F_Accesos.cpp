@@ -351,7 +351,6 @@ QWidget *TF_Accesos::buildControl()
     auto *timetableBox = named<QGroupBox>(QStringLiteral("GB_HORARIO"), page);
     auto *th = new QHBoxLayout(timetableBox);
     m_timetable = named<QComboBox>(QStringLiteral("CB_HORARIO"), timetableBox);
-    m_timetable->installEventFilter(new PickOnly(m_timetable));
     th->addWidget(m_timetable, 1);
     auto *timetables = named<QPushButton>(QStringLiteral("B_HORARIOS"), timetableBox);
     timetables->setEnabled(AccessEditors::hasOpener(AccessEditors::Link::Timetables));
