@@ -67,6 +67,18 @@ class TstAccessWindow : public QObject {
         return out;
     }
 
+    // The access points of the rows marked visible, zone by zone.
+    QList<int> visible()
+    {
+        QList<int> out;
+        Table t(m_folders->workDir(), file(QStringLiteral("North"), QStringLiteral("_Zones_aux")));
+        t.open();
+        for (t.first(); !t.eof(); t.next())
+            if (!t.isNull(QStringLiteral("ACCESO_VISIBLE")) && t.boolean(QStringLiteral("ACCESO_VISIBLE")))
+                out << int(t.integer(QStringLiteral("ACCESO")));
+        return out;
+    }
+
     static void choose(QComboBox *combo, const QString &text)
     {
         const int i = combo->findText(text);
@@ -221,7 +233,7 @@ private slots:
         QVERIFY(editor->close());
         QTRY_VERIFY(!editor);
         QCOMPARE(m_dialogs->count(QStringLiteral("updatePrompt")), 0);
-        QCOMPARE(rows(QStringLiteral("_Zones_aux"), {"ACCESO_VISIBLE"}).count(QStringLiteral("true")), 1);
+        QCOMPARE(visible(), QList<int>{9});
 
         // The modal variant leaves the membership to the zone editor, and
         // with incidence registering on says so instead of sending.
@@ -235,7 +247,7 @@ private slots:
             QCOMPARE(modal.result(), 1);
         }
         QCOMPARE(m_dialogs->count(QStringLiteral("messageWindow")), 1);
-        QCOMPARE(rows(QStringLiteral("_Zones_aux"), {"ACCESO_VISIBLE"}).count(QStringLiteral("true")), 1);
+        QCOMPARE(visible(), QList<int>{9});
 
         // The main editor's close refreshes it: rows of 2 and 4 visible, 9 hidden.
         {
@@ -245,7 +257,8 @@ private slots:
             m_dialogs->queueUpdateAnswer(false);
             QVERIFY(main.close());
         }
-        QCOMPARE(rows(QStringLiteral("_Zones_aux"), {"ACCESO", "ACCESO_VISIBLE"}).filter(QStringLiteral("true")).size(), 64);
+        QCOMPARE(visible().size(), 64);
+        QVERIFY(!visible().contains(9) && visible().count(2) == 32 && visible().count(4) == 32);
         QCOMPARE(m_dialogs->unexpected(), 0);
     }
 
