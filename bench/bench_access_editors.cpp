@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -38,6 +39,15 @@ template <typename Fill> void fill(const QString &work, const QString &file, int
         t.post();
     }
     t.commit();
+}
+
+// The process's processor time in milliseconds: what the program itself
+// spends, without the waits for the disk to confirm its writes.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 } // namespace
@@ -158,6 +168,7 @@ int main(int argc, char **argv)
     std::printf("open profile editor (64 profiles, 32 areas): median %.1f ms (target <= 150)\n", median(profileOpens));
 
     QList<double> saves;
+    QList<double> saveCpu;
     {
         TF_Accesos editor(state, inst, block);
         editor.start(16);
@@ -165,17 +176,21 @@ int main(int argc, char **argv)
         for (int i = 0; i < 15; ++i) {
             QElapsedTimer timer;
             timer.start();
+            const double cpu = cpuMs();
             t->edit();
             t->setText(QStringLiteral("ABREPUERTAS_R_NUM"), QStringLiteral("%1").arg(200 + i));
             t->setText(QStringLiteral("SENSOR_PUERTA_ABIERTA_REL"), i % 2 ? QStringLiteral("3F") : QStringLiteral("%1").arg(300 + i));
             t->post();
             saves << timer.nsecsElapsed() / 1e6;
+            saveCpu << cpuMs() - cpu;
         }
         editor.setUpdatePromptShown(false);
     }
-    std::printf("save access point with both relays (usage rewritten): median %.1f ms (target <= 20)\n", median(saves));
+    std::printf("save access point with both relays (usage rewritten): median %.1f ms, processor %.1f ms (target <= 20)\n",
+                median(saves), median(saveCpu));
 
     QList<double> closes;
+    QList<double> closeCpu;
     for (int i = 0; i < 5; ++i) {
         // An access point deleted and another added each round, so the
         // refresh has rows to hide and rows to show.
@@ -190,10 +205,13 @@ int main(int argc, char **argv)
         editor.show();
         QElapsedTimer t;
         t.start();
+        const double cpu = cpuMs();
         editor.close();
         closes << t.nsecsElapsed() / 1e6;
+        closeCpu << cpuMs() - cpu;
     }
-    std::printf("close access point editor (membership refresh, lift cleaning): median %.1f ms (target <= 200)\n",
-                median(closes));
+    std::printf("close access point editor (membership refresh, lift cleaning): median %.1f ms, processor %.1f ms "
+                "(target <= 200)\n",
+                median(closes), median(closeCpu));
     return 0;
 }

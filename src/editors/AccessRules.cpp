@@ -206,16 +206,34 @@ void AccessRules::checkSave(Table &table)
         applyType(table);
 }
 
+// Both kinds of the access point are released and recorded again in one
+// transaction of the relays' usage table: one write to the disk, and a
+// failure leaves the old rows.
 void AccessRules::rewriteUsage(const QString &who, const QString &lockRelay, const QString &alarmRelay) const
 {
     const EditorContext &c = context();
     const QString side = QStringLiteral("B");
-    SharedTables::releaseDeviceUsage(c.workFolder, prefix(), side, who, kLockKind);
-    if (!lockRelay.isEmpty())
-        SharedTables::recordDeviceUsage(c.workFolder, prefix(), side, lockRelay, kLockKind, who);
-    SharedTables::releaseDeviceUsage(c.workFolder, prefix(), side, who, kAlarmKind);
-    if (!alarmRelay.isEmpty())
-        SharedTables::recordDeviceUsage(c.workFolder, prefix(), side, alarmRelay, kAlarmKind, who);
+    Table usage(c.workFolder, SharedTables::usageTable(prefix(), side));
+    usage.open();
+    usage.beginTransaction();
+    try {
+        usage.setFilter([&who](const Table &t) {
+            const QString item = t.text(QStringLiteral("ITEM"));
+            return t.text(QStringLiteral("WHO")) == who && (item == kLockKind || item == kAlarmKind);
+        });
+        for (usage.first(); !usage.eof();)
+            usage.deleteRecord();
+        usage.setFilter(nullptr);
+        // The records below join this transaction (one connection per file).
+        if (!lockRelay.isEmpty())
+            SharedTables::recordDeviceUsage(c.workFolder, prefix(), side, lockRelay, kLockKind, who);
+        if (!alarmRelay.isEmpty())
+            SharedTables::recordDeviceUsage(c.workFolder, prefix(), side, alarmRelay, kAlarmKind, who);
+        usage.commit();
+    } catch (...) {
+        usage.rollback();
+        throw;
+    }
 }
 
 void AccessRules::saved(Table &table)
