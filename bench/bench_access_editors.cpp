@@ -67,7 +67,8 @@ int main(int argc, char **argv)
     const QString work = folders.workDir();
     const QString inst = QStringLiteral("Big");
     const QString block = QStringLiteral("North");
-    InstallationStore::createInstallation(work, inst, InstallationStore::Connection::Local, QString(), QStringLiteral("COM1"));
+    InstallationStore::createInstallation(work, inst, InstallationStore::Connection::Local, QString(),
+                                          QStringLiteral("COM1"));
     if (!InstallationStore::addBlock(work, inst, {block, 1, 1, {true, true, true, true, true, true, true, true}})) {
         std::fprintf(stderr, "addBlock failed\n");
         return 1;
@@ -88,7 +89,8 @@ int main(int argc, char **argv)
         t.setText(QStringLiteral("DESCRIPCION"), QStringLiteral("Door %1").arg(i));
         t.setText(QStringLiteral("TIPO"), QStringLiteral("Audio + Video + Proximity"));
         t.setText(QStringLiteral("ABREPUERTAS_R_NUM"), QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
-        t.setText(QStringLiteral("SENSOR_PUERTA_ABIERTA_REL"), QStringLiteral("%1").arg(100 + i, 3, 10, QLatin1Char('0')));
+        t.setText(QStringLiteral("SENSOR_PUERTA_ABIERTA_REL"),
+                  QStringLiteral("%1").arg(100 + i, 3, 10, QLatin1Char('0')));
         t.setInteger(QStringLiteral("HORARIO"), i);
     });
     fill(work, prefix + "_Group_Zones.db", 32, [](Table &t, int i) {
@@ -113,7 +115,8 @@ int main(int argc, char **argv)
         zones.open();
         for (zones.first(); !zones.eof(); zones.next()) {
             zones.edit();
-            zones.setText(QStringLiteral("DESCRIPCION"), QStringLiteral("Zone %1").arg(zones.integer(QStringLiteral("N_ZONA"))));
+            zones.setText(QStringLiteral("DESCRIPCION"),
+                          QStringLiteral("Zone %1").arg(zones.integer(QStringLiteral("N_ZONA"))));
             zones.post();
         }
         Table aux(work, prefix + "_Zones_aux.db");
@@ -179,15 +182,17 @@ int main(int argc, char **argv)
             const double cpu = cpuMs();
             t->edit();
             t->setText(QStringLiteral("ABREPUERTAS_R_NUM"), QStringLiteral("%1").arg(200 + i));
-            t->setText(QStringLiteral("SENSOR_PUERTA_ABIERTA_REL"), i % 2 ? QStringLiteral("3F") : QStringLiteral("%1").arg(300 + i));
+            t->setText(QStringLiteral("SENSOR_PUERTA_ABIERTA_REL"),
+                       i % 2 ? QStringLiteral("3F") : QStringLiteral("%1").arg(300 + i));
             t->post();
             saves << timer.nsecsElapsed() / 1e6;
             saveCpu << cpuMs() - cpu;
         }
         editor.setUpdatePromptShown(false);
     }
-    std::printf("save access point with both relays (usage rewritten): median %.1f ms, processor %.1f ms (target <= 20)\n",
-                median(saves), median(saveCpu));
+    std::printf(
+        "save access point with both relays (usage rewritten): median %.1f ms, processor %.1f ms (target <= 20)\n",
+        median(saves), median(saveCpu));
 
     QList<double> closes;
     QList<double> closeCpu;

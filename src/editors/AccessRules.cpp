@@ -179,7 +179,8 @@ void AccessRules::fieldLeft(Table &table, const QString &field)
 {
     if (field.compare(kType, Qt::CaseInsensitive) == 0)
         applyType(table);
-    else if (field.compare(kLockRelay, Qt::CaseInsensitive) == 0 || field.compare(kAlarmRelay, Qt::CaseInsensitive) == 0)
+    else if (field.compare(kLockRelay, Qt::CaseInsensitive) == 0 ||
+             field.compare(kAlarmRelay, Qt::CaseInsensitive) == 0)
         if (!table.isNull(field))
             table.setText(field, SharedTables::zeroFill(table.text(field), 3));
 }
@@ -280,20 +281,20 @@ QString AccessRules::valueError(const QString &field, const QVariant &value) con
     }
     if (f == kReader || f == QLatin1String("H") || f == QLatin1String("W"))
         return QStringLiteral("follows from TIPO");
-    if (f == QLatin1String("ABREPUERTAS") && value.toString() != QLatin1String("Panel")
-        && value.toString() != QLatin1String("Relay"))
+    if (f == QLatin1String("ABREPUERTAS") && value.toString() != QLatin1String("Panel") &&
+        value.toString() != QLatin1String("Relay"))
         return QStringLiteral("Panel or Relay");
     if ((f == kLockRelay || f == kAlarmRelay) && !isDeviceNumber(value.toString()))
         return QStringLiteral("a relay number is up to 3 digits, F for all ten");
-    if ((f == QLatin1String("ABREPUERTAS_R_TEMP") || f == QLatin1String("SENSOR_PUERTA_ABIERTA_T"))
-        && (value.toInt() < 0 || value.toInt() > 999))
+    if ((f == QLatin1String("ABREPUERTAS_R_TEMP") || f == QLatin1String("SENSOR_PUERTA_ABIERTA_T")) &&
+        (value.toInt() < 0 || value.toInt() > 999))
         return QStringLiteral("a door time is 0 to 999 seconds");
-    if ((f == QLatin1String("CODIGO_PIN_DE") || f == QLatin1String("CODIGO_PIN_HASTA") || f == QLatin1String("TRADE_START")
-         || f == QLatin1String("TRADE_END"))
-        && !isTime(value.toString()))
+    if ((f == QLatin1String("CODIGO_PIN_DE") || f == QLatin1String("CODIGO_PIN_HASTA") ||
+         f == QLatin1String("TRADE_START") || f == QLatin1String("TRADE_END")) &&
+        !isTime(value.toString()))
         return QStringLiteral("a time is HHMM");
-    if (f == QLatin1String("HORARIO")
-        && !rowExists(context(), QStringLiteral("_Timetables"), QStringLiteral("NUMERO"), value.toLongLong()))
+    if (f == QLatin1String("HORARIO") &&
+        !rowExists(context(), QStringLiteral("_Timetables"), QStringLiteral("NUMERO"), value.toLongLong()))
         return QStringLiteral("no timetable %1 in this block").arg(value.toLongLong());
     return QString();
 }
@@ -309,7 +310,7 @@ RelayStatus AccessRules::relayStatus(const EditorContext &context, const QString
     const SharedTables::RelayGroup group = SharedTables::relayGroupLookup(context.workFolder, context.prefix(), device);
     if (!group.found) {
         status.state = device.startsWith(QLatin1Char('F'), Qt::CaseInsensitive) ? RelayStatus::State::Undetermined
-                                                                               : RelayStatus::State::NotDefined;
+                                                                                : RelayStatus::State::NotDefined;
         return status;
     }
     status.group = group.description;
@@ -330,9 +331,9 @@ QStringList AccessRules::testLines(const EditorContext &context, std::optional<i
         for (t.first(); !t.eof(); t.next()) {
             const qint64 n = t.integer(kNumber);
             accessNames.insert(n, t.text(QStringLiteral("DESCRIPCION")));
-            liftSummary.insert(n, QStringLiteral("OFFSET=") + t.text(QStringLiteral("LIFT_GRUPO")) + QLatin1Char(' ')
-                                      + (t.boolean(QStringLiteral("LIFT_USR")) ? QLatin1Char('U') : QLatin1Char('X'))
-                                      + (t.boolean(QStringLiteral("LIFT_VISIT")) ? QLatin1Char('V') : QLatin1Char('X')));
+            liftSummary.insert(n, QStringLiteral("OFFSET=") + t.text(QStringLiteral("LIFT_GRUPO")) + QLatin1Char(' ') +
+                                      (t.boolean(QStringLiteral("LIFT_USR")) ? QLatin1Char('U') : QLatin1Char('X')) +
+                                      (t.boolean(QStringLiteral("LIFT_VISIT")) ? QLatin1Char('V') : QLatin1Char('X')));
         }
     }
     QHash<qint64, QString> zoneNames;
@@ -346,8 +347,8 @@ QStringList AccessRules::testLines(const EditorContext &context, std::optional<i
     Query q(context.workFolder);
     const QString used = QStringLiteral("(E_S_D=\"E\" or E_S_D=\"S\" or E_S_D=\"D\")");
     q.setSql(QStringLiteral("Select N_ZONA,ACCESO,E_S_D from \"%1\" where %2%3 Order by ACCESO,N_ZONA")
-                 .arg(context.tableFile(QStringLiteral("_Zones_aux")), access ? QStringLiteral("ACCESO=:a and ") : QString(),
-                      used));
+                 .arg(context.tableFile(QStringLiteral("_Zones_aux")),
+                      access ? QStringLiteral("ACCESO=:a and ") : QString(), used));
     if (access)
         q.bind(QStringLiteral("a"), *access);
     q.open();
@@ -356,10 +357,10 @@ QStringList AccessRules::testLines(const EditorContext &context, std::optional<i
     for (q.first(); !q.eof(); q.next()) {
         const qint64 a = q.value(QStringLiteral("ACCESO")).toLongLong();
         const qint64 z = q.value(QStringLiteral("N_ZONA")).toLongLong();
-        lines << caption + QStringLiteral(" = ") + two(a) + QLatin1Char(' ') + accessNames.value(a) + QLatin1Char(' ')
-                     + T("F_Accesos_MUsado1") + QStringLiteral(" = ") + two(z) + QLatin1Char(' ') + zoneNames.value(z)
-                     + QLatin1Char(' ') + T("F_Accesos_MUsado2") + QStringLiteral(" = ")
-                     + directionWord(q.text(QStringLiteral("E_S_D")));
+        lines << caption + QStringLiteral(" = ") + two(a) + QLatin1Char(' ') + accessNames.value(a) + QLatin1Char(' ') +
+                     T("F_Accesos_MUsado1") + QStringLiteral(" = ") + two(z) + QLatin1Char(' ') + zoneNames.value(z) +
+                     QLatin1Char(' ') + T("F_Accesos_MUsado2") + QStringLiteral(" = ") +
+                     directionWord(q.text(QStringLiteral("E_S_D")));
     }
     if (!lifts)
         return lines;
@@ -372,8 +373,9 @@ QStringList AccessRules::testLines(const EditorContext &context, std::optional<i
             const QString flag = QLatin1Char('A') + two(n);
             if (lift.isNull(flag) || !lift.boolean(flag))
                 continue;
-            lines << caption + QStringLiteral(" = ") + two(n) + QLatin1Char(' ') + accessNames.value(n) + QLatin1Char(' ')
-                         + liftSummary.value(n) + QStringLiteral(" ----> ") + lift.text(QStringLiteral("DESCRIPCION"));
+            lines << caption + QStringLiteral(" = ") + two(n) + QLatin1Char(' ') + accessNames.value(n) +
+                         QLatin1Char(' ') + liftSummary.value(n) + QStringLiteral(" ----> ") +
+                         lift.text(QStringLiteral("DESCRIPCION"));
         }
     }
     return lines;
@@ -412,6 +414,6 @@ int AccessRules::cleanLifts(const EditorContext &context)
 
 QString AccessRules::deleteQuestion(int number, const QString &description)
 {
-    return T("F_Accesos_L_ACCESO_caption") + QLatin1Char(' ') + two(number) + QLatin1Char(' ') + description
-           + QLatin1Char(' ') + T("F_Accesos_MDelete1");
+    return T("F_Accesos_L_ACCESO_caption") + QLatin1Char(' ') + two(number) + QLatin1Char(' ') + description +
+           QLatin1Char(' ') + T("F_Accesos_MDelete1");
 }

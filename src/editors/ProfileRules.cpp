@@ -66,7 +66,8 @@ QList<ProfileRules::User> ProfileRules::usersOf(const EditorContext &context, in
     q.bind(QStringLiteral("p"), profile);
     q.open();
     for (q.first(); !q.eof(); q.next())
-        users << User{q.text(QStringLiteral("N_USUARIO")), q.text(QStringLiteral("CODIGO")), q.text(QStringLiteral("NOMBRE"))};
+        users << User{q.text(QStringLiteral("N_USUARIO")), q.text(QStringLiteral("CODIGO")),
+                      q.text(QStringLiteral("NOMBRE"))};
     return users;
 }
 
@@ -117,11 +118,11 @@ QString ProfileRules::valueError(const QString &field, const QVariant &value) co
         return QStringLiteral("a profile number is 0 to 63");
     if (f == kDescription && !isDescription(value.toString()))
         return QStringLiteral("letters, digits and spaces only");
-    if (f.size() == 4 && f.startsWith(QLatin1Char('P')) && f.endsWith(QLatin1String("GZ"))
-        && !rowExists(context(), QStringLiteral("_Group_Zones"), QStringLiteral("NUMERO"), value.toLongLong()))
+    if (f.size() == 4 && f.startsWith(QLatin1Char('P')) && f.endsWith(QLatin1String("GZ")) &&
+        !rowExists(context(), QStringLiteral("_Group_Zones"), QStringLiteral("NUMERO"), value.toLongLong()))
         return QStringLiteral("no area %1 in this block").arg(value.toLongLong());
-    if (f.size() == 3 && f.startsWith(QLatin1Char('P')) && f.endsWith(QLatin1Char('H'))
-        && !rowExists(context(), QStringLiteral("_Timetables"), QStringLiteral("NUMERO"), value.toLongLong()))
+    if (f.size() == 3 && f.startsWith(QLatin1Char('P')) && f.endsWith(QLatin1Char('H')) &&
+        !rowExists(context(), QStringLiteral("_Timetables"), QStringLiteral("NUMERO"), value.toLongLong()))
         return QStringLiteral("no timetable %1 in this block").arg(value.toLongLong());
     return QString();
 }

@@ -54,8 +54,8 @@ void registerAccessEditors()
         const int n = window.selectedRowKey().value(0).trimmed().toInt(&ok);
         if (ok)
             number = n;
-        auto *editor = new TF_Accesos(window.state(), window.installationName(), block, TF_Accesos::Mode::Main,
-                                      window.window());
+        auto *editor =
+            new TF_Accesos(window.state(), window.installationName(), block, TF_Accesos::Mode::Main, window.window());
         editor->setAttribute(Qt::WA_DeleteOnClose);
         if (!editor->start(number)) {
             delete editor;

@@ -152,7 +152,8 @@ QPixmap typePicture(int family, int height)
 TF_Accesos::TF_Accesos(ProgramState &state, const QString &installation, const QString &block, Mode mode,
                        QWidget *parent)
     : EditorWindow(state, installation, block,
-                   Setup{kForm, QStringLiteral("_Access"), mode == Mode::Main ? QStringLiteral("ACC") : QString()}, parent),
+                   Setup{kForm, QStringLiteral("_Access"), mode == Mode::Main ? QStringLiteral("ACC") : QString()},
+                   parent),
       m_mode(mode)
 {
     if (mode == Mode::Modal)
@@ -258,17 +259,19 @@ QWidget *TF_Accesos::buildOptions()
             g->addWidget(m_lockKind, row++, 1);
         }
         // A click on the relay caption opens the relay descriptions.
-        auto *relayCaption = named<QPushButton>(which == 0 ? QStringLiteral("B_REL_LOCK") : QStringLiteral("B_REL_ALARM"), group);
+        auto *relayCaption =
+            named<QPushButton>(which == 0 ? QStringLiteral("B_REL_LOCK") : QStringLiteral("B_REL_ALARM"), group);
         relayCaption->setFlat(true);
         relayCaption->setEnabled(AccessEditors::hasOpener(AccessEditors::Link::RelayDescriptions));
-        connect(relayCaption, &QPushButton::clicked, this, [this] { openLink(int(AccessEditors::Link::RelayDescriptions)); });
-        auto *relay = named<QLineEdit>(which == 0 ? QStringLiteral("E_ABREPUERTAS_R_NUM") : QStringLiteral("E_SENSOR_PUERTA_ABIERTA_REL"),
-                                       group);
+        connect(relayCaption, &QPushButton::clicked, this,
+                [this] { openLink(int(AccessEditors::Link::RelayDescriptions)); });
+        auto *relay = named<QLineEdit>(
+            which == 0 ? QStringLiteral("E_ABREPUERTAS_R_NUM") : QStringLiteral("E_SENSOR_PUERTA_ABIERTA_REL"), group);
         bind(relay, relayField);
         g->addWidget(relayCaption, row, 0);
         g->addWidget(relay, row++, 1);
-        auto *time = named<QSpinBox>(which == 0 ? QStringLiteral("SE_ABREPUERTAS_R_TEMP") : QStringLiteral("SE_SENSOR_PUERTA_ABIERTA_T"),
-                                     group);
+        auto *time = named<QSpinBox>(
+            which == 0 ? QStringLiteral("SE_ABREPUERTAS_R_TEMP") : QStringLiteral("SE_SENSOR_PUERTA_ABIERTA_T"), group);
         time->setRange(0, 999);
         bind(time, timeField);
         auto *timeRow = new QHBoxLayout;
@@ -321,8 +324,8 @@ QWidget *TF_Accesos::buildControl()
     auto *srCaption = named<QPushButton>(QStringLiteral("B_INFO_SR"), page);
     srCaption->setFlat(true);
     connect(srCaption, &QPushButton::clicked, this, [] {
-        Dialogs::instance().information(Lang::lines(QStringLiteral("F_Accesos_INFO_SR"), 1, 3).replace(QLatin1Char('\r'),
-                                                                                                       QLatin1Char('\n')));
+        Dialogs::instance().information(
+            Lang::lines(QStringLiteral("F_Accesos_INFO_SR"), 1, 3).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     });
     auto *srBox = named<QCheckBox>(QStringLiteral("CK_HABILITACION_SENSOR_RELE"), page);
     bind(srBox, QStringLiteral("HABILITACION_SENSOR_RELE"));
@@ -345,7 +348,8 @@ QWidget *TF_Accesos::buildControl()
         h->addStretch(1);
         return group;
     };
-    v->addWidget(period(QStringLiteral("GB_PIN"), QStringLiteral("CODIGO_PIN_DE"), QStringLiteral("CODIGO_PIN_HASTA"), 1));
+    v->addWidget(
+        period(QStringLiteral("GB_PIN"), QStringLiteral("CODIGO_PIN_DE"), QStringLiteral("CODIGO_PIN_HASTA"), 1));
     v->addWidget(period(QStringLiteral("GB_TRADES"), QStringLiteral("TRADE_START"), QStringLiteral("TRADE_END"), 2));
 
     auto *timetableBox = named<QGroupBox>(QStringLiteral("GB_HORARIO"), page);
@@ -479,8 +483,8 @@ void TF_Accesos::refreshView()
     else
         m_picture->setPixmap(typePicture(AccessTypes::family(index), AccessTypes::iconHeight(index)));
     if (hasRow && t->state() == Table::State::Browse)
-        navigator()->setConfirmDelete(
-            true, AccessRules::deleteQuestion(int(t->integer(QStringLiteral("NUMERO"))), t->text(QStringLiteral("DESCRIPCION"))));
+        navigator()->setConfirmDelete(true, AccessRules::deleteQuestion(int(t->integer(QStringLiteral("NUMERO"))),
+                                                                        t->text(QStringLiteral("DESCRIPCION"))));
     showRelayStatus();
 }
 
@@ -488,8 +492,9 @@ void TF_Accesos::showRelayStatus()
 {
     Table *t = table();
     const bool hasRow = t->isOpen() && (t->state() != Table::State::Browse || !t->isEmpty());
-    const QString who = hasRow && !t->isNull(QStringLiteral("NUMERO")) ? QString::number(t->integer(QStringLiteral("NUMERO")))
-                                                                       : QString();
+    const QString who = hasRow && !t->isNull(QStringLiteral("NUMERO"))
+                            ? QString::number(t->integer(QStringLiteral("NUMERO")))
+                            : QString();
     const QString fields[2] = {QStringLiteral("ABREPUERTAS_R_NUM"), QStringLiteral("SENSOR_PUERTA_ABIERTA_REL")};
     for (int which = 0; which < 2; ++which) {
         const QString device = hasRow ? t->text(fields[which]) : QString();
@@ -502,7 +507,8 @@ void TF_Accesos::showRelayStatus()
         }
         m_relayLines[which][1]->setStyleSheet(QStringLiteral("QLabel{color:red;}"));
         const bool active = status.state == RelayStatus::State::Active;
-        m_relayLines[which][3]->setStyleSheet(active ? QStringLiteral("QLabel{color:blue;}") : QStringLiteral("QLabel{color:red;}"));
+        m_relayLines[which][3]->setStyleSheet(active ? QStringLiteral("QLabel{color:blue;}")
+                                                     : QStringLiteral("QLabel{color:red;}"));
         QString icon;
         switch (status.state) {
         case RelayStatus::State::Active:
@@ -561,7 +567,8 @@ QStringList TF_Accesos::runTest(bool all)
 void TF_Accesos::openLink(int link)
 {
     QVariant position;
-    if (link == int(AccessEditors::Link::Timetables) && table()->isOpen() && !table()->isNull(QStringLiteral("HORARIO")))
+    if (link == int(AccessEditors::Link::Timetables) && table()->isOpen() &&
+        !table()->isNull(QStringLiteral("HORARIO")))
         position = table()->integer(QStringLiteral("HORARIO"));
     AccessEditors::open(AccessEditors::Link(link), state(), installation(), block(), position, this);
 }

@@ -17,8 +17,8 @@
 #include <QDropEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -117,8 +117,8 @@ void TF_Perf2_Box::dropEvent(QDropEvent *event)
 // --- the editor ------------------------------------------------------------------
 
 TF_Perf2::TF_Perf2(ProgramState &state, const QString &installation, const QString &block, QWidget *parent)
-    : EditorWindow(state, installation, block, Setup{QStringLiteral("F_Perf2"), QStringLiteral("_Profiles"), QStringLiteral("PRO")},
-                   parent)
+    : EditorWindow(state, installation, block,
+                   Setup{QStringLiteral("F_Perf2"), QStringLiteral("_Profiles"), QStringLiteral("PRO")}, parent)
 {
     setRules(std::make_unique<ProfileRules>(context()));
     navigator()->hide();
@@ -211,10 +211,12 @@ TF_Perf2::TF_Perf2(ProgramState &state, const QString &installation, const QStri
     connect(deleteButton, &QPushButton::clicked, this, &TF_Perf2::deleteProfile);
     connect(saveButton, &QPushButton::clicked, this, &TF_Perf2::saveProfile);
     connect(areasButton, &QPushButton::clicked, this, [this] {
-        AccessEditors::open(AccessEditors::Link::Areas, this->state(), this->installation(), this->block(), QVariant(), this);
+        AccessEditors::open(AccessEditors::Link::Areas, this->state(), this->installation(), this->block(), QVariant(),
+                            this);
     });
     connect(timetablesButton, &QPushButton::clicked, this, [this] {
-        AccessEditors::open(AccessEditors::Link::Timetables, this->state(), this->installation(), this->block(), QVariant(), this);
+        AccessEditors::open(AccessEditors::Link::Timetables, this->state(), this->installation(), this->block(),
+                            QVariant(), this);
     });
     connect(m_profiles, &QTreeWidget::currentItemChanged, this, [this] {
         if (m_pointerSeen)
@@ -255,8 +257,8 @@ TF_Perf2 *TF_Perf2::showFor(ProgramState &state, const QString &installation, co
 
 bool TF_Perf2::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_profiles->viewport() && event->type() == QEvent::MouseMove)
-        || (watched == m_profiles && event->type() == QEvent::KeyPress))
+    if ((watched == m_profiles->viewport() && event->type() == QEvent::MouseMove) ||
+        (watched == m_profiles && event->type() == QEvent::KeyPress))
         m_pointerSeen = true;
     return EditorWindow::eventFilter(watched, event);
 }
@@ -276,12 +278,14 @@ void TF_Perf2::rebuild()
     try {
         table()->refresh();
         Query profiles(c.workFolder);
-        profiles.setSql(QStringLiteral("Select NUMERO_PERFIL,DESCRIPCION from \"%1\" where NUMERO_PERFIL<64 Order by NUMERO_PERFIL")
-                            .arg(c.tableFile(QStringLiteral("_Profiles"))));
+        profiles.setSql(
+            QStringLiteral("Select NUMERO_PERFIL,DESCRIPCION from \"%1\" where NUMERO_PERFIL<64 Order by NUMERO_PERFIL")
+                .arg(c.tableFile(QStringLiteral("_Profiles"))));
         profiles.open();
         for (profiles.first(); !profiles.eof(); profiles.next()) {
             const qint64 n = profiles.value(kNumber).toLongLong();
-            auto *item = new QTreeWidgetItem(m_profiles, {two(n) + QLatin1Char(' ') + profiles.text(QStringLiteral("DESCRIPCION"))});
+            auto *item = new QTreeWidgetItem(
+                m_profiles, {two(n) + QLatin1Char(' ') + profiles.text(QStringLiteral("DESCRIPCION"))});
             item->setData(0, Qt::UserRole, n);
         }
 
@@ -308,8 +312,10 @@ void TF_Perf2::rebuild()
         // The access points each zone uses.
         QHash<qint64, QStringList> members;
         Query used(c.workFolder);
-        used.setSql(QStringLiteral("Select N_ZONA,ACCESO,E_S_D from \"%1\" where E_S_D<>\"X\" and E_S_D<>\"x\" Order by N_ZONA,ACCESO")
-                        .arg(c.tableFile(QStringLiteral("_Zones_aux"))));
+        used.setSql(
+            QStringLiteral(
+                "Select N_ZONA,ACCESO,E_S_D from \"%1\" where E_S_D<>\"X\" and E_S_D<>\"x\" Order by N_ZONA,ACCESO")
+                .arg(c.tableFile(QStringLiteral("_Zones_aux"))));
         used.open();
         for (used.first(); !used.eof(); used.next()) {
             const QString code = used.text(QStringLiteral("E_S_D"));
@@ -317,7 +323,8 @@ void TF_Perf2::rebuild()
                 continue;
             const qint64 a = used.value(QStringLiteral("ACCESO")).toLongLong();
             members[used.value(QStringLiteral("N_ZONA")).toLongLong()]
-                << two(a) + QLatin1Char(' ') + accessNames.value(a) + QStringLiteral(" (") + directionLetter(code) + QLatin1Char(')');
+                << two(a) + QLatin1Char(' ') + accessNames.value(a) + QStringLiteral(" (") + directionLetter(code) +
+                       QLatin1Char(')');
         }
         Table areas(c.workFolder, c.tableFile(QStringLiteral("_Group_Zones")));
         areas.open();
@@ -401,17 +408,14 @@ void TF_Perf2::fillBoxes()
     }
 }
 
-bool TF_Perf2::dropOn(Box box, QTreeWidgetItem *item)
-{
-    return item && m_boxes[box]->take(item->treeWidget(), item);
-}
+bool TF_Perf2::dropOn(Box box, QTreeWidgetItem *item) { return item && m_boxes[box]->take(item->treeWidget(), item); }
 
 void TF_Perf2::saveProfile()
 {
     if (!m_selected)
         return;
-    const QString done = Lang::word(QStringLiteral("PRO")) + QStringLiteral(" :") + selectedText() + QLatin1Char(' ')
-                         + T("F_Perf2_MENSA00");
+    const QString done = Lang::word(QStringLiteral("PRO")) + QStringLiteral(" :") + selectedText() + QLatin1Char(' ') +
+                         T("F_Perf2_MENSA00");
     Table *t = table();
     try {
         if (!t->locate({kNumber}, {*m_selected}))
@@ -471,8 +475,8 @@ void TF_Perf2::deleteProfile()
         return;
     }
     const QString text = selectedText();
-    if (!Dialogs::instance().confirm(Lang::word(QStringLiteral("PRO")) + QLatin1Char(' ') + text + QLatin1Char(' ')
-                                     + T("F_Perf2_MENSA01")))
+    if (!Dialogs::instance().confirm(Lang::word(QStringLiteral("PRO")) + QLatin1Char(' ') + text + QLatin1Char(' ') +
+                                     T("F_Perf2_MENSA01")))
         return;
     try {
         if (!ProfileRules::usersOf(context(), *m_selected).isEmpty()) {
@@ -499,12 +503,12 @@ void TF_Perf2::showInfo()
 {
     QStringList lines{T("F_Info_Perfiles_L1"), T("F_Info_Perfiles_L2")};
     const QList<QPair<int, QString>> system{{120, T("F_Info_Perfiles_M120")},
-                                             {125, T("F_Info_Perfiles_M125")},
-                                             {126, T("F_Info_Perfiles_M126")},
-                                             {127, T("F_Info_Perfiles_M127")}};
+                                            {125, T("F_Info_Perfiles_M125")},
+                                            {126, T("F_Info_Perfiles_M126")},
+                                            {127, T("F_Info_Perfiles_M127")}};
     for (const auto &[number, meaning] : system)
-        lines << QString::number(number) + QLatin1Char(' ') + Lang::text(QStringLiteral("PRF_SYS_%1").arg(number)) + QStringLiteral(" : ")
-                     + meaning;
+        lines << QString::number(number) + QLatin1Char(' ') + Lang::text(QStringLiteral("PRF_SYS_%1").arg(number)) +
+                     QStringLiteral(" : ") + meaning;
     Dialogs::instance().information(lines.join(QLatin1Char('\n')).replace(QLatin1Char('\r'), QLatin1Char('\n')),
                                     T("F_Info_Perfiles_caption"));
 }
@@ -561,7 +565,8 @@ void TF_Perf2_NUEVO::tryAccept()
     const int number = m_numbers->currentData().toInt();
     try {
         if (ProfileRules::descriptionTaken(m_context, description, number)) {
-            Dialogs::instance().information(T("F_Perf2_NUEVO_MENSA00") + QLatin1Char('\n') + T("F_Perf2_NUEVO_MENSA01"));
+            Dialogs::instance().information(T("F_Perf2_NUEVO_MENSA00") + QLatin1Char('\n') +
+                                            T("F_Perf2_NUEVO_MENSA01"));
             return;
         }
         m_table->setInteger(kNumber, number);
@@ -599,7 +604,8 @@ TF_Perf_USR_DEPEND::TF_Perf_USR_DEPEND(const QString &profileText, const EditorC
     auto *g = new QVBoxLayout(group);
     m_list = named<QTreeWidget>(QStringLiteral("lista"), group);
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({T("F_Perf_USR_DEPEND_lista_columns0_caption"), T("F_Perf_USR_DEPEND_lista_columns1_caption"),
+    m_list->setHeaderLabels({T("F_Perf_USR_DEPEND_lista_columns0_caption"),
+                             T("F_Perf_USR_DEPEND_lista_columns1_caption"),
                              T("F_Perf_USR_DEPEND_lista_columns2_caption")});
     for (const ProfileRules::User &user : ProfileRules::usersOf(context, profile))
         new QTreeWidgetItem(m_list, {user.number, user.code, user.name});

@@ -116,7 +116,8 @@ private:
 class TF_Perf_USR_DEPEND : public QDialog {
     Q_OBJECT
 public:
-    TF_Perf_USR_DEPEND(const QString &profileText, const EditorContext &context, int profile, QWidget *parent = nullptr);
+    TF_Perf_USR_DEPEND(const QString &profileText, const EditorContext &context, int profile,
+                       QWidget *parent = nullptr);
     QTreeWidget *list() const { return m_list; }
 
 private:
