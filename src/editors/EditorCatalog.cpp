@@ -1,15 +1,18 @@
 #include "editors/EditorCatalog.h"
 
+#include "editors/AccessRules.h"
+#include "editors/ProfileRules.h"
+
 // One line per block table. The rules of each editor are added here when the
 // editor exists; the order is the order `veltrona-cli item` lists them in.
 const QList<EditorCatalog::Entry> &EditorCatalog::entries()
 {
     static const QList<Entry> list{
-        {QStringLiteral("Access"), QStringLiteral("ACC"), nullptr},
+        {QStringLiteral("Access"), QStringLiteral("ACC"), [](const EditorContext &c) { return std::make_unique<AccessRules>(c); }},
         {QStringLiteral("Zones"), QStringLiteral("ZON"), nullptr},
         {QStringLiteral("Zones_aux"), QStringLiteral("ZON"), nullptr},
         {QStringLiteral("Group_Zones"), QStringLiteral("ARE"), nullptr},
-        {QStringLiteral("Profiles"), QStringLiteral("PRO"), nullptr},
+        {QStringLiteral("Profiles"), QStringLiteral("PRO"), [](const EditorContext &c) { return std::make_unique<ProfileRules>(c); }},
         {QStringLiteral("Timetables"), QStringLiteral("TIM"), nullptr},
         {QStringLiteral("Scheduler"), QStringLiteral("SCH"), nullptr},
         {QStringLiteral("Hday"), QStringLiteral("HOL"), nullptr},
