@@ -131,7 +131,7 @@ private slots:
         QVERIFY(editor->findChild<QCheckBox *>(QStringLiteral("D1"))->isChecked());
         QVERIFY(monday->property("selected").toBool());
         QVERIFY(editor->navigator()->trigger(TableNavigator::Save));
-        QCOMPARE(rows("Timetables", {"NUMERO", "D1"}), (QStringList{"0|", "2|true"}));
+        QCOMPARE(rows("Timetables", {"NUMERO", "D1"}), (QStringList{"0|", "2|True"}));
         monday->click();
         QVERIFY(!monday->property("selected").toBool());
         QVERIFY(!editor->findChild<QCheckBox *>(QStringLiteral("D1"))->isChecked());
@@ -195,6 +195,7 @@ private slots:
         QVERIFY(editor->periodsNavigator()->trigger(TableNavigator::New));
         type(editor->findChild<QLineEdit *>(QStringLiteral("P_PERIODS_START")), QStringLiteral("0108"));
         type(editor->findChild<QLineEdit *>(QStringLiteral("P_PERIODS_END")), QStringLiteral("3108"));
+        QCOMPARE(m_dialogs->count(QStringLiteral("updatePrompt")), 0); // Return closes nothing
         m_dialogs->queueUpdateAnswer(false);
         QVERIFY(editor->close());
         QCOMPARE(rows("Hday", {"DIA"}), QStringList{"2512"});

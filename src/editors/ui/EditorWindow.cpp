@@ -58,6 +58,11 @@ void EditorWindow::setRules(std::unique_ptr<EditorRules> rules)
     m_rules = std::move(rules);
     if (m_rules) {
         m_rules->attach(*m_table);
+        // The defaults the rules give a new record are shown at once.
+        m_table->onNewRecord = [this, fill = std::move(m_table->onNewRecord)](Table &t) {
+            fill(t);
+            showFields();
+        };
         // A save the rules hold back so that the operator sees what they
         // changed (a zero-filled device) shows the record as it now stands.
         m_table->beforePost = [this, check = std::move(m_table->beforePost)](Table &t) {

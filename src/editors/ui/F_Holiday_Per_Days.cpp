@@ -69,6 +69,9 @@ TF_Holiday_Per_Days::TF_Holiday_Per_Days(ProgramState &state, const QString &ins
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     layout->addWidget(close, 0, Qt::AlignRight);
     applyTexts();
+    // Return in a field ends the field; it presses no button of the form.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
 }
 
 TF_Holiday_Per_Days::~TF_Holiday_Per_Days()

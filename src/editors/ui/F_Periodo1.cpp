@@ -70,6 +70,9 @@ TF_Periodo1::TF_Periodo1(ProgramState &state, const QString &installation, const
     connect(table(), &Table::stateChanged, this,
             [this] { m_number->setEnabled(table()->state() == Table::State::Insert); });
     applyTexts();
+    // Return in a field ends the field; it presses no button of the form.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
 }
 
 QLineEdit *TF_Periodo1::timeEdit(const QString &field) const

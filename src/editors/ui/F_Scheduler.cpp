@@ -154,6 +154,9 @@ TF_Scheduler::TF_Scheduler(ProgramState &state, const QString &installation, con
     });
     applyTexts();
     kindChanged();
+    // Return in a field ends the field; it presses no button of the form.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
 }
 
 void TF_Scheduler::kindChanged()

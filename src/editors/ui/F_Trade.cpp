@@ -91,6 +91,9 @@ TF_Trade::TF_Trade(ProgramState &state, const QString &installation, const QStri
     const QString title = Lang::text(QStringLiteral("F_Trade_caption"), QString());
     if (!title.isEmpty())
         setWindowTitle(title);
+    // Return in a field ends the field; it presses no button of the form.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
 }
 
 bool TF_Trade::event(QEvent *event)
