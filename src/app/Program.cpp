@@ -11,6 +11,7 @@
 #include "control_panel/ui/F_Control_P.h"
 #include "editors/ui/AccessEditors.h"
 #include "editors/ui/F_Princ.h"
+#include "editors/ui/TimeEditors.h"
 #include "diagnostics/ui/LinkWindows.h"
 #include "incidences/IncidenceMonitor.h"
 #include "incidences/MailConfig.h"
@@ -258,6 +259,7 @@ void Program::attachInstallationCommands()
     SendWizard::attachToInstallationWindow();
     registerAccessEditors();
     TF_Control_P::attachToInstallationWindow();
+    registerTimeEditors();
     TF_Principal::setDeleteBlockQuestion(
         [](TF_Principal &window, const QString &block) { return TF_Borra_Bl::ask(&window, block); });
 

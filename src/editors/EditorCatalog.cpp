@@ -1,7 +1,10 @@
 #include "editors/EditorCatalog.h"
 
 #include "editors/AccessRules.h"
+#include "editors/HolidayRules.h"
 #include "editors/ProfileRules.h"
+#include "editors/SchedulerRules.h"
+#include "editors/TimetableRules.h"
 
 // One line per block table. The rules of each editor are added here when the
 // editor exists; the order is the order `veltrona-cli item` lists them in.
@@ -13,10 +16,10 @@ const QList<EditorCatalog::Entry> &EditorCatalog::entries()
         {QStringLiteral("Zones_aux"), QStringLiteral("ZON"), nullptr},
         {QStringLiteral("Group_Zones"), QStringLiteral("ARE"), nullptr},
         {QStringLiteral("Profiles"), QStringLiteral("PRO"), [](const EditorContext &c) { return std::make_unique<ProfileRules>(c); }},
-        {QStringLiteral("Timetables"), QStringLiteral("TIM"), nullptr},
-        {QStringLiteral("Scheduler"), QStringLiteral("SCH"), nullptr},
-        {QStringLiteral("Hday"), QStringLiteral("HOL"), nullptr},
-        {QStringLiteral("Hper"), QStringLiteral("HOL"), nullptr},
+        {QStringLiteral("Timetables"), QStringLiteral("TIM"), [](const EditorContext &c) { return std::make_unique<TimetableRules>(c); }},
+        {QStringLiteral("Scheduler"), QStringLiteral("SCH"), [](const EditorContext &c) { return std::make_unique<SchedulerRules>(c); }},
+        {QStringLiteral("Hday"), QStringLiteral("HOL"), [](const EditorContext &c) { return std::make_unique<HolidayRules>(c, HolidayRules::Kind::Days); }},
+        {QStringLiteral("Hper"), QStringLiteral("HOL"), [](const EditorContext &c) { return std::make_unique<HolidayRules>(c, HolidayRules::Kind::Periods); }},
     };
     return list;
 }

@@ -16,6 +16,12 @@ public:
         warnings << text;
         NonInteractiveDialogs::warning(text, title);
     }
+    // Some refusals are shown as information (a time that is not a time).
+    void information(const QString &text, const QString &title) override
+    {
+        warnings << text;
+        NonInteractiveDialogs::information(text, title);
+    }
 };
 
 class DialogsGuard {

@@ -56,8 +56,24 @@ void EditorWindow::setRules(std::unique_ptr<EditorRules> rules)
     if (m_rules)
         m_rules->detach(*m_table);
     m_rules = std::move(rules);
-    if (m_rules)
+    if (m_rules) {
         m_rules->attach(*m_table);
+        // The defaults the rules give a new record are shown at once.
+        m_table->onNewRecord = [this, fill = std::move(m_table->onNewRecord)](Table &t) {
+            fill(t);
+            showFields();
+        };
+        // A save the rules hold back so that the operator sees what they
+        // changed (a zero-filled device) shows the record as it now stands.
+        m_table->beforePost = [this, check = std::move(m_table->beforePost)](Table &t) {
+            try {
+                check(t);
+            } catch (const Abort &) {
+                showFields();
+                throw;
+            }
+        };
+    }
     m_navigator->setRepeatedKeyText(m_rules ? m_rules->repeatedKeyText() : QString());
 }
 
@@ -197,7 +213,8 @@ bool EditorWindow::finishEditing()
         FormKit::reportError(e);
     }
     if (m_promptShown && !m_setup.sendKind.isEmpty())
-        SendWizard::afterEdit(m_state, m_installation, m_block, m_setup.sendKind, SendWizard::Show::Modeless,
+        SendWizard::afterEdit(m_state, m_installation, m_block, m_setup.sendKind,
+                              m_setup.modalWizard ? SendWizard::Show::Modal : SendWizard::Show::Modeless,
                               parentWidget());
     return true;
 }

@@ -33,6 +33,7 @@ public:
         QString form;        // object name and prefix of its texts ("F_Accesos")
         QString tableSuffix; // the block table ("_Access")
         QString sendKind;    // the update prompt's send kind ("ACC"); empty for none
+        bool modalWizard = false; // the send wizard after the update prompt is shown modally
     };
 
     EditorWindow(ProgramState &state, const QString &installation, const QString &block, const Setup &setup,
