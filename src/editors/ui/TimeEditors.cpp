@@ -1,5 +1,6 @@
 #include "editors/ui/TimeEditors.h"
 
+#include "editors/ui/AccessEditors.h"
 #include "editors/ui/EditorRegistry.h"
 #include "editors/ui/F_Holiday_Per_Days.h"
 #include "editors/ui/F_Periodo1.h"
@@ -27,6 +28,15 @@ std::optional<int> selectedNumber(const TF_Principal &window)
 
 void registerTimeEditors()
 {
+    // The access point and profile editors' "Timetables" buttons.
+    AccessEditors::setOpener(AccessEditors::Link::Timetables,
+                             [](ProgramState &state, const QString &installation, const QString &block,
+                                const QVariant &position, QWidget *parent) {
+                                 std::optional<int> number;
+                                 if (position.isValid() && !position.isNull())
+                                     number = position.toInt();
+                                 TF_Periodo1::open(state, installation, block, number, parent);
+                             });
     EditorRegistry::add(ItemLists::KindTIM, [](TF_Principal &window) {
         const QString block = window.selectedBlock();
         if (!block.isEmpty())
