@@ -29,13 +29,15 @@ QByteArray record0Before()
     return r;
 }
 
-// The '(' frames a unit received, as the hexadecimal of their bytes.
+// The '(' frames a unit received, as the hexadecimal of their bytes; the
+// link's repeats of an unanswered frame counted once.
 QStringList deviceTests(SimCentralUnit *u)
 {
     QStringList tests;
     for (const SimFrame &f : u->received())
         if (f.code() == '(')
             tests << QString::fromLatin1(f.data.toHex());
+    tests.removeDuplicates();
     return tests;
 }
 

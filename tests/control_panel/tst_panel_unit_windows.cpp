@@ -281,8 +281,11 @@ private slots:
         QVERIFY(sel.field(0)->takeDrop(apartment.get()));
         QCOMPARE(sel.field(0)->text(), QStringLiteral("Apartments(1234)"));
 
-        // The same through a drop event.
+        // The same through drag events: entering, then the drop.
         std::unique_ptr<QMimeData> relayData(tree->dragData(relay));
+        QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, relayData.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sel.field(2), &enter);
+        QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(4, 4), Qt::CopyAction, relayData.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(sel.field(2), &drop);
         QCOMPARE(sel.field(2)->text(), QStringLiteral("Relays(005)"));
@@ -327,7 +330,8 @@ private slots:
     // User memory: counts and bar widths; a silent unit reads "??".
     void userMemoryWindow()
     {
-        unit()->eraseUsers();
+        for (int slot = 1; slot < 1023; ++slot) // the codes in slot 0 stay
+            unit()->setSlot(slot, QByteArray(32, char(0xFF)));
         QByteArray user(32, char(0));
         user[0] = 0x41;
         for (int slot : {1, 2, 3})
@@ -352,7 +356,8 @@ private slots:
     // Extraction: 3 users and 2 holes become 3 rows of the block's users.
     void extractUsersWindow()
     {
-        unit()->eraseUsers();
+        for (int slot = 1; slot < 1023; ++slot) // the codes in slot 0 stay
+            unit()->setSlot(slot, QByteArray(32, char(0xFF)));
         auto user = [](const QString &name, int number) {
             return UserRecord::encode(
                 ImageRow{{"NAME", name}, {"CODE", "123456"}, {"USER", QString::number(number)}, {"LEVEL", "005"}});

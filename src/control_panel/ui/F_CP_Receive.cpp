@@ -172,6 +172,8 @@ void TF_CP_Extract_USR::goClick()
     if (!bracket.open(installation(), cu, cuNumbers())) {
         if (commands->lastFailure().kind != CuFailure::Kind::None)
             ProgramLink::showFailure(commands->lastFailure());
+        else
+            Dialogs::instance().warning(bracket.failureText());
         setStatusRest();
         return;
     }
