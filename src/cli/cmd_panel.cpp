@@ -344,6 +344,8 @@ int codes(Cli::Context &ctx)
             ctx.err << "DIGITS: a number expected (4 to 6; any other is sent as 6)\n";
             return Cli::BadInput;
         }
+        if (PanelCodes::digitsToSend(row.digits) != row.digits)
+            ctx.err << "DIGITS " << row.digits << " is sent as " << PanelCodes::digitsToSend(row.digits) << "\n";
     }
     PanelSession p;
     if (const int rc = p.prepare(ctx))

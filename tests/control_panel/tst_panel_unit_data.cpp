@@ -3,12 +3,14 @@
 // simulated bus: the unit's memory and the frames it received, byte for byte.
 #include "control_panel/PanelCodes.h"
 #include "control_panel/PanelDecoderBus.h"
+#include "control_panel/PanelHeldConnection.h"
 #include "control_panel/PanelIncidenceSelection.h"
 #include "control_panel/PanelMessage.h"
 
 #include "support/PanelBus.h"
 #include "support/TestPaths.h"
 #include "support/TransferFixture.h"
+#include "transfer/CuBracket.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -40,6 +42,15 @@ QStringList deviceTests(SimCentralUnit *u)
     tests.removeDuplicates();
     return tests;
 }
+
+// Registering that lends its port: counts the closes and reopens.
+struct LentPort : IncidenceMonitorHooks {
+    int closed = 0;
+    int reopened = 0;
+    bool registering() const override { return true; }
+    void closePort() override { ++closed; }
+    void reopenPort() override { ++reopened; }
+};
 
 } // namespace
 
@@ -360,6 +371,54 @@ private slots:
         QCOMPARE(answered[3], std::optional<bool>(true));
         QCOMPARE(r[0].line(), QStringLiteral("05 North APA1234:ok REL005:failed - SEN123:ok "
                                              "failed: no answer from REL005"));
+    }
+
+    // A held connection sets the shared flag, refuses another unit, lends
+    // the registering port for its time and gives back the line as found.
+    void heldConnection_data()
+    {
+        QTest::addColumn<bool>("throughLogin"); // else through the programming connection
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("login") << true << "12345" << true;
+        QTest::newRow("login refused") << true << "99999" << false;
+        QTest::newRow("programming connection") << false << "12345" << true;
+        QTest::newRow("programming connection refused") << false << "99999" << false;
+    }
+    void heldConnection()
+    {
+        QFETCH(bool, throughLogin);
+        QFETCH(QString, code);
+        QFETCH(bool, opens);
+        PanelBus b;
+        b.detect({5, 7});
+        b.commands.setSavedProgrammingCode(code.toLatin1());
+        b.link.setCurrentCu(0x80);
+        LentPort monitor;
+        bool flag = false;
+        {
+            PanelHeldConnection held(b.commands, &flag, &monitor);
+            const PanelHeldConnection::Outcome outcome = throughLogin ? held.login(5, code) : held.connect("Tower", 5, {5, 7});
+            QCOMPARE(outcome == PanelHeldConnection::Outcome::Opened, opens);
+            if (opens) {
+                held.hold();
+                QVERIFY(flag);
+                QCOMPARE(b.unit(5)->loginLevel(), 'E');
+                QCOMPARE(int(b.link.currentCu()), 5);
+                PanelHeldConnection second(b.commands, &flag, &monitor);
+                QCOMPARE(second.login(7, code), PanelHeldConnection::Outcome::OtherUnit);
+                QCOMPARE(second.connect("Tower", 5, {5, 7}), PanelHeldConnection::Outcome::Reused);
+                second.release(); // a reused connection stays open
+                QVERIFY(flag);
+                QCOMPARE(b.unit(5)->loginLevel(), 'E');
+            }
+            QCOMPARE(monitor.closed, 1);
+        } // the window closes
+        QVERIFY(!flag);
+        QCOMPARE(monitor.reopened, 1);
+        QCOMPARE(b.unit(5)->loginLevel(), char(0));
+        QCOMPARE(int(b.link.currentCu()), 0x80);
+        QVERIFY(!b.link.systemPort());
     }
 
     // veltrona-cli panel against veltrona-cu-sim on a pseudo-terminal.
