@@ -8,6 +8,8 @@
 #include "app/QtDialogs.h"
 #include "app/Splash.h"
 #include "common/ui/Icons.h"
+#include "control_panel/ui/F_CP_Incidences.h"
+#include "incidences/ui/F_INCID.h"
 #include "control_panel/ui/F_Control_P.h"
 #include "editors/ui/AccessEditors.h"
 #include "editors/ui/F_Princ.h"
@@ -237,6 +239,7 @@ void Program::attachIncidences()
     form.statusBar()->addPermanentWidget(windows->createIndicator(form.statusBar()));
     QObject::connect(m_monitor.get(), &IncidenceMonitor::problem, &form,
                      [&form](const QString &text) { form.statusBar()->showMessage(text, 30000); });
+    windows->incidenceWindow()->setSelectedIncHandler(TF_INCID_SEL::handler(m_state, windows->incidenceWindow()));
     TF_Principal::registerCommand(QStringLiteral("INCIDENCES"), [windows](TF_Principal &window) {
         windows->showIncidences(window.workFolder(), window.installationName());
     });

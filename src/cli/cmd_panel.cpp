@@ -3,8 +3,12 @@
 #include "cli/StoreCli.h"
 #include "cli/TransferCli.h"
 
+#include "control_panel/PanelCodes.h"
 #include "control_panel/PanelCommands.h"
+#include "control_panel/PanelDecoderBus.h"
 #include "control_panel/PanelFrame.h"
+#include "control_panel/PanelIncidenceSelection.h"
+#include "control_panel/PanelMessage.h"
 #include "control_panel/PanelStatistics.h"
 #include "link/CuTest.h"
 #include "platform/SimulatedPort.h"
@@ -13,6 +17,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -286,6 +292,158 @@ int statistics(Cli::Context &ctx)
     return allRead ? Cli::Ok : Cli::Failed;
 }
 
+// "--set V1 .. Vn": the n values that follow the flag, taken out of args.
+// No value when the flag is absent; *bad when it has fewer values.
+std::optional<QStringList> takeSet(QStringList &args, int n, bool *bad)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--set"));
+    if (at < 0)
+        return std::nullopt;
+    if (at + n >= args.size()) {
+        *bad = true;
+        return std::nullopt;
+    }
+    const QStringList values = args.mid(at + 1, n);
+    args.remove(at, n + 1);
+    return values;
+}
+
+// The one mode a get/set command was given: 0 --get, 1 --set; -1 (with the
+// usage on stderr) for none or both.
+int getOrSet(Cli::Context &ctx, bool get, bool set, bool bad, const char *usage)
+{
+    if (bad || get == set) {
+        ctx.err << "give " << usage << "\n";
+        return -1;
+    }
+    return set ? 1 : 0;
+}
+
+int codes(Cli::Context &ctx)
+{
+    const bool get = Cli::takeFlag(ctx.args, QStringLiteral("get"));
+    bool bad = false;
+    const std::optional<QStringList> values = takeSet(ctx.args, 5, &bad);
+    const int mode = getOrSet(ctx, get, values.has_value(), bad, "--get or --set READ READWRITE PROGRAMMING INCIDENCES DIGITS");
+    if (mode < 0)
+        return Cli::BadInput;
+    PanelCodes::CodesRow row;
+    if (values) {
+        for (int i = 0; i < 4; ++i) {
+            const QString code = values->at(i) == QLatin1String("-") ? QString() : PanelCodes::normalised(values->at(i));
+            const QString error = PanelCodes::codeError(code);
+            if (!error.isEmpty()) {
+                ctx.err << "code " << error << "\n";
+                return Cli::BadInput;
+            }
+            row.codes[size_t(i)] = code;
+        }
+        bool ok = false;
+        row.digits = values->at(4).toInt(&ok);
+        if (!ok) {
+            ctx.err << "DIGITS: a number expected (4 to 6; any other is sent as 6)\n";
+            return Cli::BadInput;
+        }
+        if (PanelCodes::digitsToSend(row.digits) != row.digits)
+            ctx.err << "DIGITS " << row.digits << " is sent as " << PanelCodes::digitsToSend(row.digits) << "\n";
+    }
+    PanelSession p;
+    if (const int rc = p.prepare(ctx))
+        return rc;
+    return p.run(ctx, mode == 0 ? PanelCodes::readCodes(p.codeOf()) : PanelCodes::writeCodes(p.codeOf(), row));
+}
+
+int message(Cli::Context &ctx)
+{
+    const bool get = Cli::takeFlag(ctx.args, QStringLiteral("get"));
+    bool bad = false;
+    const std::optional<QStringList> values = takeSet(ctx.args, 2, &bad);
+    const int mode = getOrSet(ctx, get, values.has_value(), bad, "--get or --set LINE1 LINE2");
+    if (mode < 0)
+        return Cli::BadInput;
+    PanelMessage::MessageRow row;
+    if (values) {
+        row = {values->at(0), values->at(1)};
+        for (const QString &line : {row.line1, row.line2}) {
+            const QString error = PanelMessage::lineError(line);
+            if (!error.isEmpty()) {
+                ctx.err << "line " << error << "\n";
+                return Cli::BadInput;
+            }
+        }
+    }
+    PanelSession p;
+    if (const int rc = p.prepare(ctx))
+        return rc;
+    return p.run(ctx, mode == 0 ? PanelMessage::readMessage(p.codeOf()) : PanelMessage::writeMessage(p.codeOf(), row));
+}
+
+int incidences(Cli::Context &ctx)
+{
+    const bool get = Cli::takeFlag(ctx.args, QStringLiteral("get"));
+    bool bad = false;
+    const std::optional<QStringList> values = takeSet(ctx.args, 1, &bad);
+    const int mode = getOrSet(ctx, get, values.has_value(), bad, "--get or --set TYPES (e.g. 1,2,3,17; - for none)");
+    if (mode < 0)
+        return Cli::BadInput;
+    PanelIncidenceSelection::Types types;
+    if (values) {
+        QString error;
+        const std::optional<PanelIncidenceSelection::Types> parsed = PanelIncidenceSelection::parseTypes(values->at(0), &error);
+        if (!parsed) {
+            ctx.err << "TYPES: " << error << "\n";
+            return Cli::BadInput;
+        }
+        types = *parsed;
+    }
+    PanelSession p;
+    if (const int rc = p.prepare(ctx))
+        return rc;
+    return p.run(ctx, mode == 0 ? PanelIncidenceSelection::readSelection(p.codeOf())
+                                : PanelIncidenceSelection::writeSelection(p.codeOf(), types));
+}
+
+// Reading and testing need no login; saving logs in at level 'E'.
+int decoderBus(Cli::Context &ctx)
+{
+    const bool get = Cli::takeFlag(ctx.args, QStringLiteral("get"));
+    const bool test = Cli::takeFlag(ctx.args, QStringLiteral("test"));
+    bool bad = false;
+    const std::optional<QStringList> values = takeSet(ctx.args, PanelDecoderBus::kDevices, &bad);
+    if (bad || int(get) + int(test) + int(values.has_value()) != 1) {
+        ctx.err << "give --get, --test or --set A B C D (APA1234, REL005, SEN123, IND042, - for none)\n";
+        return Cli::BadInput;
+    }
+    PanelDecoderBus::Devices devices;
+    if (values) {
+        for (int i = 0; i < PanelDecoderBus::kDevices; ++i) {
+            QString error;
+            const std::optional<QString> code = PanelDecoderBus::parseDevice(values->at(i), &error);
+            if (!code) {
+                ctx.err << "device " << char('A' + i) << ": " << error << "\n";
+                return Cli::BadInput;
+            }
+            devices[size_t(i)] = *code;
+        }
+    }
+    PanelSession p;
+    if (const int rc = p.prepare(ctx))
+        return rc;
+    if (get)
+        return p.run(ctx, PanelDecoderBus::readDevices());
+    if (values)
+        return p.run(ctx, PanelDecoderBus::writeDevices(p.codeOf(), devices));
+    // The test runs on the devices each unit holds: read first, then tested.
+    return p.run(ctx, [](CuCommands &c, PanelResult &r) {
+        PanelDecoderBus::Devices held;
+        PanelDecoderBus::readDevices(&held)(c, r);
+        if (!r.ok)
+            return;
+        r.ok = false;
+        PanelDecoderBus::testDevices(held)(c, r);
+    });
+}
+
 const QString kShared = QStringLiteral(" INSTALLATION.axo (--cu N | --all) [--code CODE] [--port PATH]");
 Cli::Registration regDatetime{{QStringLiteral("panel datetime"),
                                QStringLiteral("panel datetime") + kShared + QStringLiteral(" [--at \"YYYY-MM-DD HH:MM\"]"),
@@ -300,5 +458,17 @@ Cli::Registration regStatistics{
     {QStringLiteral("panel statistics"), QStringLiteral("panel statistics INSTALLATION.axo BLOCK"), statistics}};
 Cli::Registration regReset{{QStringLiteral("panel reset"),
                             QStringLiteral("panel reset codes|messages|restart|users|config") + kShared, reset}};
+
+Cli::Registration regCodes{{QStringLiteral("panel codes"),
+                            QStringLiteral("panel codes") + kShared
+                                + QStringLiteral(" --get | --set READ READWRITE PROGRAMMING INCIDENCES DIGITS"),
+                            codes}};
+Cli::Registration regMessage{
+    {QStringLiteral("panel message"), QStringLiteral("panel message") + kShared + QStringLiteral(" --get | --set LINE1 LINE2"), message}};
+Cli::Registration regIncidences{{QStringLiteral("panel incidences"),
+                                 QStringLiteral("panel incidences") + kShared + QStringLiteral(" --get | --set TYPES"), incidences}};
+Cli::Registration regDecoderBus{{QStringLiteral("panel decoder-bus"),
+                                 QStringLiteral("panel decoder-bus") + kShared + QStringLiteral(" --get | --set A B C D | --test"),
+                                 decoderBus}};
 
 } // namespace

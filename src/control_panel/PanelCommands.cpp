@@ -10,24 +10,6 @@ namespace PanelCommands {
 
 namespace {
 
-constexpr int kLoginPauseMs = 250;
-
-// Cu_Login with the target's code; only level 'E' goes on (after the pause).
-bool loginAtLevelE(CuCommands &c, const CodeOf &code, PanelResult &r)
-{
-    if (!c.Cu_Login(code ? code(r.target) : QString())) {
-        r.reason = QStringLiteral("login refused");
-        return false;
-    }
-    if (c.loginLevel() != 'E') {
-        r.reason = QStringLiteral("logged in at level %1, not E").arg(QLatin1Char(c.loginLevel()));
-        c.Cu_Logout();
-        return false;
-    }
-    c.link().Pause_Ms(kLoginPauseMs);
-    return true;
-}
-
 bool inRange(int v, int low, int high) { return v >= low && v <= high; }
 
 // A pair of fields as the two bytes the CU keeps: each field's two decimal
@@ -84,13 +66,28 @@ PanelFrame::Work setDateTime(CodeOf code, const QDateTime &at)
 {
     const DateTimeFields f = dateTimeFields(at);
     return [code, f](CuCommands &c, PanelResult &r) {
-        if (!loginAtLevelE(c, code, r))
+        if (!loginFor(c, code, r))
             return;
         r.ok = c.Set_Bcd_Date_Time(f.year, f.weekday, f.month, f.day, f.hour, f.minute);
         if (!r.ok)
             r.reason = QStringLiteral("the date and time were not accepted");
         c.Cu_Logout();
     };
+}
+
+bool loginFor(CuCommands &c, const CodeOf &code, PanelResult &r, bool levelE)
+{
+    if (!c.Cu_Login(code ? code(r.target) : QString())) {
+        r.reason = QStringLiteral("login refused");
+        return false;
+    }
+    if (levelE && c.loginLevel() != 'E') {
+        r.reason = QStringLiteral("logged in at level %1, not E").arg(QLatin1Char(c.loginLevel()));
+        c.Cu_Logout();
+        return false;
+    }
+    c.link().Pause_Ms(kLoginPauseMs);
+    return true;
 }
 
 // --- summer/winter change ------------------------------------------------------
@@ -172,7 +169,7 @@ PanelFrame::Work writeDst(CodeOf code, const DstRecord &record)
 {
     const QByteArray bytes = encodeDst(record);
     return [code, bytes](CuCommands &c, PanelResult &r) {
-        if (!loginAtLevelE(c, code, r))
+        if (!loginFor(c, code, r))
             return;
         c.Mem_Open_Page(1);
         c.Mem_Write(kDstAddress, bytes);
@@ -242,7 +239,7 @@ PanelFrame::Work readAudio()
 PanelFrame::Work writeAudio(CodeOf code, int minimum, int conversation)
 {
     return [code, minimum, conversation](CuCommands &c, PanelResult &r) {
-        if (!loginAtLevelE(c, code, r))
+        if (!loginFor(c, code, r))
             return;
         r.ok = c.writeAudioTiming(uint8_t(minimum), uint8_t(conversation)) == 0x06;
         if (!r.ok)

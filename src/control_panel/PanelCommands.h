@@ -20,6 +20,13 @@ namespace PanelCommands {
 
 using CodeOf = std::function<QString(const PanelTarget &)>;
 
+constexpr int kLoginPauseMs = 250;
+
+// Cu_Login with the target's code; with `levelE` only level 'E' goes on
+// (any other level logs out). After an accepted login, the pause the unit
+// needs before the next request. False with the reason in `r`.
+bool loginFor(CuCommands &c, const CodeOf &code, PanelResult &r, bool levelE = true);
+
 // --- date and time ---------------------------------------------------------
 struct DateTimeFields {
     int year = 0;    // last two digits

@@ -8,6 +8,7 @@
 //                   [--ignore-reads SPACE:FROM-TO]...
 //                   [--modem [--modem-result N|none]]
 //                   [--push CU:HEX]... [--store CU:HEX]... [--push-every MS]
+//                   [--decoder CU:HHHH]...
 //
 // Incidences: --push queues an incidence record (the bytes after the answer
 // code 'H', in hexadecimal) that unit CU pushes once the PC registers;
@@ -276,6 +277,8 @@ int main(int argc, char **argv)
                       QStringLiteral("Refuse (NAK) memory writes into PAGE touching FROM..TO."), QStringLiteral("PAGE:FROM-TO")});
     parser.addOption({QStringLiteral("ignore-reads"),
                       QStringLiteral("Leave memory reads of SPACE touching FROM..TO unanswered."), QStringLiteral("SPACE:FROM-TO")});
+    parser.addOption({QStringLiteral("decoder"), QStringLiteral("A device (4 hex digits) that answers on the decoder bus of unit CU."),
+                      QStringLiteral("CU:HHHH")});
     parser.addOption({QStringLiteral("log"), QStringLiteral("Write every frame from the PC to FILE, one a line."),
                       QStringLiteral("FILE")});
     parser.process(app);
@@ -409,6 +412,17 @@ int main(int argc, char **argv)
             else
                 bus.unit(a)->addIncidence(record);
         }
+    }
+    for (const QString &d : parser.values(QStringLiteral("decoder"))) {
+        const int colon = d.indexOf(QLatin1Char(':'));
+        const int a = colon > 0 ? d.left(colon).toInt(&ok) : -1;
+        bool hexOk = false;
+        const uint code = d.mid(colon + 1).toUInt(&hexOk, 16);
+        if (colon <= 0 || !ok || !bus.unit(a) || !hexOk || d.size() - colon - 1 != 4) {
+            std::fprintf(stderr, "veltrona-cu-sim: bad --decoder '%s' (CU:HHHH of a simulated unit)\n", qPrintable(d));
+            return 2;
+        }
+        bus.unit(a)->setDecoderDevice(quint16(code), true);
     }
     const int pushEvery = parser.value(QStringLiteral("push-every")).toInt(&ok);
     if (!ok || pushEvery < 0) {

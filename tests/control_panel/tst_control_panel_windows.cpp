@@ -74,7 +74,8 @@ private slots:
         auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("Arbol_CU"));
         QCOMPARE(tree->topLevelItemCount(), 1);
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("05 North"));
-        QVERIFY(!panel.prepareRow(0)); // a window the program does not have yet
+        for (int row = 0; row < TF_Control_P::kRows; ++row) // every row opens its window
+            QVERIFY2(panel.prepareRow(row), qPrintable(QString::number(row)));
     }
 
     // Date and time: the pickers' values reach the unit after the code.

@@ -9,6 +9,7 @@
 #include "sim/SimCentralUnit.h"
 #include "store/engine/Table.h"
 
+#include "support/PanelBus.h"
 #include "support/TestPaths.h"
 #include "support/TransferFixture.h"
 
@@ -21,47 +22,9 @@ using namespace PanelCommands;
 
 namespace {
 
-// Two units on the simulated bus (05 North, 07 South), both with
-// programming code 12345 and read-write code RW123.
-struct Bus {
-    SimBus bus;
-    Link link;
-    CuCommands commands{link};
-    QList<PanelTarget> both{{5, QStringLiteral("North")}, {7, QStringLiteral("South")}};
+using Bus = PanelBus;
 
-    Bus()
-    {
-        for (int n : {5, 7}) {
-            SimCentralUnit *u = bus.addUnit(n);
-            u->setProgrammingCode("12345");
-            u->setCode(SimCentralUnit::ReadWriteCode, "RW123");
-        }
-        link.settings().Vel_Trama = 100;
-        link.settings().cuTestAttemptMs = 60;
-        link.settings().Sys_Port = QStringLiteral("sim");
-        link.setPortFactory([this](const QString &) { return std::make_unique<SimulatedPort>(&bus); });
-        commands.setAskCode(false);
-        commands.setSavedProgrammingCode("12345");
-    }
-    SimCentralUnit *unit(int n) { return bus.unit(n); }
-    QList<PanelResult> run(const QList<PanelTarget> &targets, const PanelFrame::Work &work)
-    {
-        PanelFrame frame(commands);
-        return frame.run(targets, work);
-    }
-    void detect(const QList<int> &cus)
-    {
-        CuTest test(link, commands);
-        QVERIFY(test.open());
-        test.testCus(cus);
-        test.close();
-    }
-};
-
-CodeOf code(const QString &c)
-{
-    return [c](const PanelTarget &) { return c; };
-}
+CodeOf code(const QString &c) { return fixedCode(c); }
 
 } // namespace
 

@@ -1,5 +1,10 @@
 #include "control_panel/ui/F_Control_P.h"
 
+#include "control_panel/ui/F_CP_CodesMessage.h"
+#include "control_panel/ui/F_CP_Decoder.h"
+#include "control_panel/ui/F_CP_Incidences.h"
+#include "control_panel/ui/F_CP_Receive.h"
+#include "control_panel/ui/F_CP_Update.h"
 #include "control_panel/ui/PanelWindows.h"
 #include "editors/ui/F_Princ.h"
 #include "frame/Lang.h"
@@ -102,6 +107,13 @@ TF_CP_Window *TF_Control_P::window(int row)
         return nullptr;
     if (!m_windows[row]) {
         switch (row) {
+        case 0: m_windows[row] = new TF_CP_CODES(this); break;
+        case 1: m_windows[row] = new TF_CP_MESS(this); break;
+        case 4: m_windows[row] = new TF_CP_INC_SEL(this); break;
+        case 5: m_windows[row] = new TF_CP_Decod_Bus(this); break;
+        case 6: m_windows[row] = new TF_CP_UPDATE_CU(this); break;
+        case 11: m_windows[row] = new TF_CP_Extract_USR(this); break;
+        case 12: m_windows[row] = new TF_CP_User_Mem(this); break;
         case 2: m_windows[row] = new TF_CP_AUDIO_T(this); break;
         case 3: m_windows[row] = new TF_CP_DT(this); break;
         case 7: m_windows[row] = new TF_CP_RESET(this); break;
@@ -113,6 +125,8 @@ TF_CP_Window *TF_Control_P::window(int row)
     }
     if (auto *stad = qobject_cast<TF_CP_STAD *>(m_windows[row]))
         stad->setWorkFolder(m_workFolder);
+    m_windows[row]->setProgramState(m_state);
+    m_windows[row]->TF_CP_Window::setWorkFolder(m_workFolder);
     return m_windows[row];
 }
 
@@ -142,6 +156,7 @@ void TF_Control_P::attachToInstallationWindow()
 {
     TF_Principal::registerCommand(QStringLiteral("CONTROL_PANEL"), [](TF_Principal &window) {
         TF_Control_P panel(window.window());
+        panel.setProgramState(&window.state());
         if (!panel.setInstallation(window.workFolder(), window.installationName()))
             return;
         panel.exec();

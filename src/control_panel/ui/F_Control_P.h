@@ -8,6 +8,7 @@
 class QLabel;
 class QTreeWidget;
 class TF_CP_Window;
+struct ProgramState;
 
 // The control panel: the maintenance commands on the central units of the
 // open installation, one row per command (`Lista`, columns "Action" and
@@ -24,6 +25,8 @@ public:
     // a message when it cannot be read.
     bool setInstallation(const QString &workFolder, const QString &installation);
     QList<PanelTarget> cus() const { return m_cus; }
+    // The program's state the windows share (the connection-open flag).
+    void setProgramState(ProgramState *state) { m_state = state; }
     // What a double click on a row does: the row's window prepared (CU tree
     // filled, controls reset) and shown; nullptr for a row whose window the
     // program does not have yet. prepareRow() does the same without showing.
@@ -36,6 +39,7 @@ public:
 private:
     TF_CP_Window *window(int row);
 
+    ProgramState *m_state = nullptr;
     QString m_workFolder;
     QString m_installation;
     QList<PanelTarget> m_cus;

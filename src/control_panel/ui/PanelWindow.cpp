@@ -1,6 +1,7 @@
 #include "control_panel/ui/PanelWindow.h"
 
 #include "app/F_Pass3.h"
+#include "frame/ProgramState.h"
 #include "common/ui/Icons.h"
 #include "frame/Lang.h"
 #include "link/LinkConfig.h"
@@ -116,6 +117,7 @@ QList<PanelResult> TF_CP_Window::runWork(const QList<PanelTarget> &targets, cons
     for (const PanelResult &r : results) {
         auto *row = new QTreeWidgetItem(m_results, {r.target.text() + (r.value.isEmpty() ? QString() : QLatin1Char(' ') + r.value)});
         row->setIcon(0, Icons::icon(r.ok ? QStringLiteral("ok") : QStringLiteral("failure")));
+        row->setData(0, Qt::UserRole, r.ok);
         if (!r.ok)
             row->setToolTip(0, r.reason);
     }
@@ -124,3 +126,39 @@ QList<PanelResult> TF_CP_Window::runWork(const QList<PanelTarget> &targets, cons
 }
 
 void TF_CP_Window::clearResults() { m_results->clear(); }
+
+void TF_CP_Window::addResult(const PanelTarget &target, bool ok, const QString &reason)
+{
+    auto *row = new QTreeWidgetItem(m_results, {target.text()});
+    row->setIcon(0, Icons::icon(ok ? QStringLiteral("ok") : QStringLiteral("failure")));
+    row->setData(0, Qt::UserRole, ok);
+    if (!ok)
+        row->setToolTip(0, reason);
+}
+
+void TF_CP_Window::setStatus(const QString &text)
+{
+    m_status->setText(text);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TF_CP_Window::setStatusRest() { m_status->setText(T("F_CP_NOT_CONNECTED", "Not Connected")); }
+
+bool *TF_CP_Window::connectionOpenFlag() { return m_state ? &m_state->cuSessionOpen : &m_ownConnectionFlag; }
+
+QString TF_CP_Window::workFolder() const
+{
+    if (!m_workFolder.isEmpty())
+        return m_workFolder;
+    return m_state ? m_state->workFolder : QString();
+}
+
+bool TF_CP_Window::allChosen() const { return m_r2 && m_r2->isChecked(); }
+
+QList<int> TF_CP_Window::cuNumbers() const
+{
+    QList<int> numbers;
+    for (const PanelTarget &t : m_cus)
+        numbers << t.cu;
+    return numbers;
+}

@@ -11,6 +11,7 @@ class QLabel;
 class QRadioButton;
 class QTreeWidget;
 class QVBoxLayout;
+struct ProgramState;
 
 // The frame every control panel command window shares: the installation
 // name, the status label (`L_Status`), the CU tree (`Arbol_CU`, one node
@@ -24,6 +25,10 @@ public:
 
     // Fills the CU tree and resets the window's controls.
     void open(const QString &installation, const QList<PanelTarget> &cus);
+    // The program's state: work folder and the connection-open flag. A
+    // window without one keeps a flag of its own.
+    void setProgramState(ProgramState *state) { m_state = state; }
+    void setWorkFolder(const QString &folder) { m_workFolder = folder; }
 
 protected:
     virtual void resetControls() {}
@@ -39,8 +44,24 @@ protected:
     // Runs the work through the common frame and adds the result rows.
     QList<PanelResult> runWork(const QList<PanelTarget> &targets, const PanelFrame::Work &work);
     void clearResults();
+    // A result row for work done outside the frame (on a held connection).
+    void addResult(const PanelTarget &target, bool ok, const QString &reason = QString());
+    void setStatus(const QString &text);
+    void setStatusRest();
+    ProgramState *programState() const { return m_state; }
+    bool *connectionOpenFlag();
+    QString workFolder() const;
+    QTreeWidget *cuTree() const { return m_tree; }
+    QTreeWidget *resultList() const { return m_results; }
+    QRadioButton *choiceSelected() const { return m_r1; }
+    QRadioButton *choiceAll() const { return m_r2; }
+    bool allChosen() const;
+    QList<int> cuNumbers() const;
 
 private:
+    ProgramState *m_state = nullptr;
+    bool m_ownConnectionFlag = false;
+    QString m_workFolder;
     QString m_installation;
     QList<PanelTarget> m_cus;
     QLabel *m_installLabel;
