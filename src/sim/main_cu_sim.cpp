@@ -8,6 +8,11 @@
 //                   [--ignore-reads SPACE:FROM-TO]...
 //                   [--modem [--modem-result N|none]]
 //                   [--push CU:HEX]... [--store CU:HEX]... [--push-every MS]
+//                   [--ram CU:HHHH=VV]... [--device CU:HHHH]...
+//
+// --ram gives unit CU the memory byte VV at address HHHH (what request '3'
+// reads; every other address reads 00); --device puts a device with the two
+// code bytes HHHH on the decoder bus of unit CU (what request '(' tests).
 //
 // Incidences: --push queues an incidence record (the bytes after the answer
 // code 'H', in hexadecimal) that unit CU pushes once the PC registers;
@@ -37,6 +42,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -276,6 +282,10 @@ int main(int argc, char **argv)
                       QStringLiteral("Refuse (NAK) memory writes into PAGE touching FROM..TO."), QStringLiteral("PAGE:FROM-TO")});
     parser.addOption({QStringLiteral("ignore-reads"),
                       QStringLiteral("Leave memory reads of SPACE touching FROM..TO unanswered."), QStringLiteral("SPACE:FROM-TO")});
+    parser.addOption({QStringLiteral("ram"), QStringLiteral("Memory byte VV at address HHHH of unit CU."),
+                      QStringLiteral("CU:HHHH=VV")});
+    parser.addOption({QStringLiteral("device"), QStringLiteral("A device HHHH on the decoder bus of unit CU."),
+                      QStringLiteral("CU:HHHH")});
     parser.addOption({QStringLiteral("log"), QStringLiteral("Write every frame from the PC to FILE, one a line."),
                       QStringLiteral("FILE")});
     parser.process(app);
@@ -391,6 +401,28 @@ int main(int argc, char **argv)
                          qPrintable(d));
             return 2;
         }
+    }
+
+    // Memory bytes and decoder-bus devices given on the command line.
+    for (const QString &d : parser.values(QStringLiteral("ram"))) {
+        static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):([0-9A-Fa-f]{4})=([0-9A-Fa-f]{2})$"));
+        const QRegularExpressionMatch m = form.match(d);
+        SimCentralUnit *u = m.hasMatch() ? bus.unit(m.captured(1).toInt()) : nullptr;
+        if (!u) {
+            std::fprintf(stderr, "veltrona-cu-sim: bad --ram '%s' (CU:HHHH=VV of a simulated unit)\n", qPrintable(d));
+            return 2;
+        }
+        u->setRamByte(quint16(m.captured(2).toInt(nullptr, 16)), quint8(m.captured(3).toInt(nullptr, 16)));
+    }
+    for (const QString &d : parser.values(QStringLiteral("device"))) {
+        static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):([0-9A-Fa-f]{4})$"));
+        const QRegularExpressionMatch m = form.match(d);
+        SimCentralUnit *u = m.hasMatch() ? bus.unit(m.captured(1).toInt()) : nullptr;
+        if (!u) {
+            std::fprintf(stderr, "veltrona-cu-sim: bad --device '%s' (CU:HHHH of a simulated unit)\n", qPrintable(d));
+            return 2;
+        }
+        u->setDecoderDevice(quint16(m.captured(2).toInt(nullptr, 16)), true);
     }
 
     // Incidences given on the command line.
