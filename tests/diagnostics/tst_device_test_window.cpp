@@ -14,6 +14,8 @@
 #include "store/InstallationFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestPaths.h"
+#include "support/TransferFixture.h"
+#include "transfer/Send.h"
 
 #include <QFile>
 #include <QLabel>
@@ -199,6 +201,43 @@ private slots:
         QVERIFY(root);
         QCOMPARE(root->text(0), QStringLiteral("Tower"));
         QCOMPARE(root->child(0)->text(0), QStringLiteral("05 North"));
+    }
+
+    // "Cross Res." compares the unit of the selected C.U. node with the open
+    // installation's block of that unit.
+    void crossResults()
+    {
+        const QString work = m_state.workFolder;
+        TransferFixture::createBlock(work);
+        TransferFixture::fillBlock(work, 6);
+        Lang::loadMessages();
+        m_commands->setDetected(TransferFixture::kCu, true);
+        m_commands->setAskCode(false);
+        m_commands->setSavedProgrammingCode(SimCentralUnit::factoryCode(SimCentralUnit::ProgrammingCode));
+        Sender sender(*m_commands);
+        const SendResult sent = sender.confirm(SendRequest{work, TransferFixture::kInstallation, TransferFixture::kBlock,
+                                                           TransferFixture::kCu, Lang::word(QStringLiteral("CONF_USR"))});
+        QVERIFY2(sent.ok(), qPrintable(sent.failedCaptions().join(", ") + sent.connectionMessage));
+        m_dialogs->clear();
+
+        TF_Test w(m_state, *m_link, *m_commands);
+        w.setInstallation(work, TransferFixture::kInstallation);
+        w.pages()->setCurrentIndex(1);
+        w.cuField()->setText(QStringLiteral("5"));
+        w.B_NEW_CUClick();
+        auto *cross = w.findChild<QPushButton *>(QStringLiteral("B_CROSS"));
+        QVERIFY(cross->isEnabled());
+        cross->click();
+        QCOMPARE(rows(w.successList()), QStringList{"Ok|Cross Res.|Same as the installation|05 Block"});
+        QCOMPARE(w.failureList()->topLevelItemCount(), 0);
+
+        TransferFixture::editRows(work, QStringLiteral("_Users"), [](int i, Table &t) {
+            return TransferFixture::Values{{"NOMBRE", i == 1 ? QVariant("RENAMED") : t.value("NOMBRE")}};
+        });
+        cross->click();
+        QCOMPARE(rows(w.failureList()), QStringList{"Different|Cross Res.|user 2|05 Block"});
+        QVERIFY(m_dialogs->kinds().isEmpty());
+        QVERIFY(!m_link->operationUnderWay());
     }
 
     void ramByteWindow()
