@@ -2,6 +2,7 @@
 
 #include "link/FrameCodec.h"
 #include "link/Link.h"
+#include "link/TestPort.h"
 #include "platform/SerialPort.h"
 
 #include <QTimer>
@@ -22,19 +23,9 @@ DeviceTester::~DeviceTester() { close(); }
 bool DeviceTester::open(QString *error)
 {
     close();
-    const QString path = m_link.settings().devicePath(m_link.settings().Sys_Port);
-    m_port = m_link.createPort(path, error);
+    m_port = openTestPort(m_link, error);
     if (!m_port)
         return false;
-    m_port->setParity(m_link.settings().parityEven() ? SerialPort::Parity::Even : SerialPort::Parity::None);
-    if (!m_port->open(path)) {
-        if (error)
-            *error = m_port->errorString();
-        m_port.reset();
-        return false;
-    }
-    m_port->setBaudRate(9600);
-    m_port->setStopBits(2);
     m_collector.clear();
     m_frames.clear();
     m_stop = false;
