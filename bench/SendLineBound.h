@@ -6,20 +6,21 @@
 
 #include <cstdio>
 
-// The end of a send benchmark against the paced simulator: takes the byte
-// counters, refuses a failed send, and prints the bytes, the line-time lower
-// bound (line time plus the prescribed pauses) and the measured ratio.
-// Returns the benchmark's exit code.
-inline int reportAgainstLineBound(const char *bench, PacedSim &sim, const SendResult &r, const LinkSettings &s,
-                                  const char *heading, double measured, double target)
+// The end of a transfer benchmark (a send, a verification) against the
+// paced simulator: takes the byte counters, refuses a failed transfer (`ok`
+// false, with `failure`), and prints the bytes, the line-time lower bound
+// (line time plus the prescribed pauses) and the measured ratio. Returns
+// the benchmark's exit code.
+inline int reportTransferAgainstLineBound(const char *bench, PacedSim &sim, bool ok, const QString &failure,
+                                          const LinkSettings &s, const char *heading, double measured, double target)
 {
     qint64 fromPc = 0;
     qint64 toPc = 0;
     QByteArray counters;
     const bool counted = sim.finish(&fromPc, &toPc, &counters);
-    if (!r.ok() || !counted) {
-        std::fprintf(stderr, "%s: send %s (%s), counters %s\n", bench, r.ok() ? "ok" : "failed",
-                     qPrintable(r.failedCaptions().join(QStringLiteral(", ")) + r.connectionMessage), counters.constData());
+    if (!ok || !counted) {
+        std::fprintf(stderr, "%s: transfer %s (%s), counters %s\n", bench, ok ? "ok" : "failed", qPrintable(failure),
+                     counters.constData());
         return 1;
     }
     // Prescribed pauses: after the isolation at login, before reading the
@@ -32,4 +33,12 @@ inline int reportAgainstLineBound(const char *bench, PacedSim &sim, const SendRe
     std::printf("lower bound %.3f s (line %.3f s + pauses %.3f s)\n", bound, line, pauses);
     std::printf("measured %.3f s, ratio %.3f (target <= %.2f)\n", measured, measured / bound, target);
     return 0;
+}
+
+// The same for a send.
+inline int reportAgainstLineBound(const char *bench, PacedSim &sim, const SendResult &r, const LinkSettings &s,
+                                  const char *heading, double measured, double target)
+{
+    return reportTransferAgainstLineBound(bench, sim, r.ok(), r.failedCaptions().join(QStringLiteral(", ")) + r.connectionMessage,
+                                          s, heading, measured, target);
 }

@@ -188,7 +188,8 @@ void TMainForm::buildCommands()
                          Net{"Status1", "MainForm_Status1_Caption", "status"},
                          Net{"TestDetectcentralunits1", "MainForm_TestDetectcentralunits1_Caption", "test"},
                          Net{"LinkTrace1", "MainForm_LinkTrace1_Caption", "status"},
-                         Net{"Var1", "MainForm_Var1_Caption", "phone"}}) {
+                         Net{"Var1", "MainForm_Var1_Caption", "phone"},
+                         Net{"B_VAR", "MainForm_B_VAR_Caption", "status"}}) {
         const QString name = QLatin1String(n.name);
         a = makeCommand(name, T(n.key), QLatin1String(n.icon));
         connect(a, &QAction::triggered, this, [this, name] {
@@ -323,6 +324,7 @@ void TMainForm::buildToolbar()
     add("ToolbarButton978", false);
     m_toolbar->addSeparator();
     add("B_PC", true);
+    add("B_VAR", true);
 }
 
 void TMainForm::createForms()

@@ -141,6 +141,7 @@ void Program::attachLink()
     form.setCommand(QStringLiteral("Installationconnection1"), [windows] { windows->showConnection(); });
     form.setCommand(QStringLiteral("Status1"), [windows] { windows->showStatus(); });
     form.setCommand(QStringLiteral("TestDetectcentralunits1"), [windows] { windows->showCuTest(); });
+    form.setCommand(QStringLiteral("B_VAR"), [windows] { windows->showRamByte(); });
     ProgramLink::setFailureHandler([windows](const CuFailure &failure) { windows->showFailure(failure); });
     ProgramLink::setCuTestOpener([windows](int cu) { windows->showCuTest(cu); });
     form.setEndCuSession([&commands] { commands.Cu_Logout(); });
@@ -276,7 +277,9 @@ void Program::attachInstallationCommands()
         windows->testInstallation(installation.path(), start);
         window.refreshIcons();
     };
-    TF_Principal::registerCommand(QStringLiteral("TEST_INSTALLATION"), [test](TF_Principal &window) { test(window, false); });
+    TF_Principal::registerCommand(QStringLiteral("TEST_INSTALLATION"), [windows](TF_Principal &window) {
+        windows->showDeviceTest(window.workFolder(), window.installationName());
+    });
     TF_Principal::registerCommand(QStringLiteral("AUTO_TEST"), [test](TF_Principal &window) { test(window, true); });
     TF_Principal::setSessionCu([]() -> std::optional<int> {
         Link *link = ProgramLink::link();

@@ -3,6 +3,7 @@
 
 #include "link/CuCommands.h"
 #include "link/CuTest.h"
+#include "diagnostics/RamByte.h"
 #include "frame/Settings.h"
 #include "link/FrameCodec.h"
 #include "link/Link.h"
@@ -290,6 +291,43 @@ int exchange(Cli::Context &ctx)
     return Cli::Ok;
 }
 
+// The memory-byte read ('3'): one byte of a CU's memory at a four-digit
+// hexadecimal address, printed as the diagnostic window lists it ("$3F").
+int ram(Cli::Context &ctx)
+{
+    LinkSetup setup;
+    if (const int rc = setup.prepare(ctx))
+        return rc;
+    const QString cuText = Cli::takeOption(ctx.args, QStringLiteral("cu"));
+    const QString addressText = Cli::takeOption(ctx.args, QStringLiteral("address"));
+    int cu = 0;
+    if (!parseCu(cuText, &cu, false)) {
+        ctx.err << "--cu: a CU number 0 to 63 expected\n";
+        return Cli::BadInput;
+    }
+    int address = 0;
+    if (!RamByte::parseAddress(addressText, &address)) {
+        ctx.err << "--address: four hexadecimal digits expected, such as 63CB\n";
+        return Cli::BadInput;
+    }
+    if (!ctx.args.isEmpty()) {
+        ctx.err << "unexpected: " << ctx.args.join(QLatin1Char(' ')) << "\n";
+        return Cli::BadInput;
+    }
+    if (const int rc = setup.openSystemPort(ctx))
+        return rc;
+    setup.link.setCurrentCu(uint8_t(cu));
+    uint8_t value = 0;
+    const bool ok = setup.commands.readRamByte(address, &value);
+    setup.link.closeSystemPort();
+    if (!ok) {
+        ctx.err << (setup.link.lastError().isEmpty() ? QStringLiteral("no answer") : setup.link.lastError()) << "\n";
+        return Cli::Failed;
+    }
+    ctx.out << RamByte::text(value) << "\n";
+    return Cli::Ok;
+}
+
 const QString kCommon = QStringLiteral(" [--trace FILE] [--vel-trama MS] [--parity 0|1] [--sim-units LIST]");
 
 Cli::Registration detectReg{{QStringLiteral("cu detect"),
@@ -300,5 +338,6 @@ Cli::Registration loginReg{{QStringLiteral("cu login"),
 Cli::Registration exchangeReg{{QStringLiteral("cu exchange"),
                                QStringLiteral("cu exchange [--port PATH] --cu N --hex PAYLOAD [--mode 0|1]") + kCommon,
                                exchange}};
+Cli::Registration ramReg{{QStringLiteral("cu ram"), QStringLiteral("cu ram [--port PATH] --cu N --address HHHH") + kCommon, ram}};
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "link/CuTest.h"
 
+#include "link/TestPort.h"
+
 using namespace FrameCodec;
 
 QList<TestFrameCollector::Frame> TestFrameCollector::feed(const QByteArray &bytes)
@@ -63,19 +65,9 @@ QByteArray CuTest::frame(int cu) { return encodeTest(uint8_t(cu), kPcAddress, QB
 bool CuTest::open(QString *error)
 {
     close();
-    const QString path = m_link.settings().devicePath(m_link.settings().Sys_Port);
-    m_port = m_link.createPort(path, error);
+    m_port = openTestPort(m_link, error);
     if (!m_port)
         return false;
-    m_port->setParity(m_link.settings().parityEven() ? SerialPort::Parity::Even : SerialPort::Parity::None);
-    if (!m_port->open(path)) {
-        if (error)
-            *error = m_port->errorString();
-        m_port.reset();
-        return false;
-    }
-    m_port->setBaudRate(9600);
-    m_port->setStopBits(2);
     m_collector.clear();
     QObject::connect(m_port.get(), &SerialPort::readyRead, m_port.get(), [this] {
         while (m_port->bytesAvailable() > 0)

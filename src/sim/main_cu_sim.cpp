@@ -8,7 +8,12 @@
 //                   [--ignore-reads SPACE:FROM-TO]...
 //                   [--modem [--modem-result N|none]]
 //                   [--push CU:HEX]... [--store CU:HEX]... [--push-every MS]
-//                   [--decoder CU:HHHH]...
+//                   [--ram CU:HHHH=VV]... [--decoder CU:HHHH]...
+//
+// --ram gives unit CU the memory byte VV at address HHHH (what request '3'
+// reads; every other address reads 00); --decoder (or --device) puts a
+// device with the two code bytes HHHH on the decoder bus of unit CU (it
+// answers the tests of request '(').
 //
 // Incidences: --push queues an incidence record (the bytes after the answer
 // code 'H', in hexadecimal) that unit CU pushes once the PC registers;
@@ -38,6 +43,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -277,7 +283,10 @@ int main(int argc, char **argv)
                       QStringLiteral("Refuse (NAK) memory writes into PAGE touching FROM..TO."), QStringLiteral("PAGE:FROM-TO")});
     parser.addOption({QStringLiteral("ignore-reads"),
                       QStringLiteral("Leave memory reads of SPACE touching FROM..TO unanswered."), QStringLiteral("SPACE:FROM-TO")});
-    parser.addOption({QStringLiteral("decoder"), QStringLiteral("A device (4 hex digits) that answers on the decoder bus of unit CU."),
+    parser.addOption({QStringLiteral("ram"), QStringLiteral("Memory byte VV at address HHHH of unit CU."),
+                      QStringLiteral("CU:HHHH=VV")});
+    parser.addOption({QStringList{QStringLiteral("decoder"), QStringLiteral("device")},
+                      QStringLiteral("A device (4 hex digits) that answers on the decoder bus of unit CU."),
                       QStringLiteral("CU:HHHH")});
     parser.addOption({QStringLiteral("log"), QStringLiteral("Write every frame from the PC to FILE, one a line."),
                       QStringLiteral("FILE")});
@@ -396,6 +405,28 @@ int main(int argc, char **argv)
         }
     }
 
+    // Memory bytes and decoder-bus devices given on the command line.
+    for (const QString &d : parser.values(QStringLiteral("ram"))) {
+        static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):([0-9A-Fa-f]{4})=([0-9A-Fa-f]{2})$"));
+        const QRegularExpressionMatch m = form.match(d);
+        SimCentralUnit *u = m.hasMatch() ? bus.unit(m.captured(1).toInt()) : nullptr;
+        if (!u) {
+            std::fprintf(stderr, "veltrona-cu-sim: bad --ram '%s' (CU:HHHH=VV of a simulated unit)\n", qPrintable(d));
+            return 2;
+        }
+        u->setRamByte(quint16(m.captured(2).toInt(nullptr, 16)), quint8(m.captured(3).toInt(nullptr, 16)));
+    }
+    for (const QString &d : parser.values(QStringLiteral("decoder"))) {
+        static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):([0-9A-Fa-f]{4})$"));
+        const QRegularExpressionMatch m = form.match(d);
+        SimCentralUnit *u = m.hasMatch() ? bus.unit(m.captured(1).toInt()) : nullptr;
+        if (!u) {
+            std::fprintf(stderr, "veltrona-cu-sim: bad --decoder '%s' (CU:HHHH of a simulated unit)\n", qPrintable(d));
+            return 2;
+        }
+        u->setDecoderDevice(quint16(m.captured(2).toInt(nullptr, 16)), true);
+    }
+
     // Incidences given on the command line.
     for (const QString &kind : {QStringLiteral("push"), QStringLiteral("store")}) {
         for (const QString &d : parser.values(kind)) {
@@ -412,17 +443,6 @@ int main(int argc, char **argv)
             else
                 bus.unit(a)->addIncidence(record);
         }
-    }
-    for (const QString &d : parser.values(QStringLiteral("decoder"))) {
-        const int colon = d.indexOf(QLatin1Char(':'));
-        const int a = colon > 0 ? d.left(colon).toInt(&ok) : -1;
-        bool hexOk = false;
-        const uint code = d.mid(colon + 1).toUInt(&hexOk, 16);
-        if (colon <= 0 || !ok || !bus.unit(a) || !hexOk || d.size() - colon - 1 != 4) {
-            std::fprintf(stderr, "veltrona-cu-sim: bad --decoder '%s' (CU:HHHH of a simulated unit)\n", qPrintable(d));
-            return 2;
-        }
-        bus.unit(a)->setDecoderDevice(quint16(code), true);
     }
     const int pushEvery = parser.value(QStringLiteral("push-every")).toInt(&ok);
     if (!ok || pushEvery < 0) {

@@ -11,6 +11,7 @@
 #include "transfer/Compile.h"
 #include "transfer/CuBracket.h"
 #include "transfer/EncodeError.h"
+#include "transfer/ImageWrites.h"
 #include "transfer/MemoryMap.h"
 #include "transfer/RecordEncoders.h"
 #include "transfer/UserRecord.h"
@@ -42,50 +43,8 @@ QStringList SendResult::failedCaptions() const
 
 namespace {
 
-QString tableFile(const QString &prefix, const QString &suffix) { return prefix + suffix + QStringLiteral(".db"); }
-
-// The rows of a table in key order (or in the order of `index`), with their
-// field names in upper case.
-QList<ImageRow> readRows(const QString &folder, const QString &file, const QString &index = QString())
-{
-    Table t(folder, file);
-    t.open();
-    if (!index.isEmpty())
-        t.setIndexName(index);
-    const QStringList names = t.fieldNames();
-    QList<ImageRow> rows;
-    rows.reserve(t.recordCount());
-    for (t.first(); !t.eof(); t.next()) {
-        QVariantMap values;
-        for (const QString &name : names)
-            values.insert(name.toUpper(), t.value(name));
-        rows << ImageRow(values);
-    }
-    return rows;
-}
-
-struct Writes {
-    QList<MemoryWrite> writes;
-    QByteArray liftTimes; // the data of 'S' 13 for the lift kind
-};
-
-// Every write of one configuration kind, from its image tables (or from
-// `_Phones` and `_Msgs`). Throws EncodeError for a refused row and
-// EngineError for a table that cannot be read.
-Writes buildWrites(const SendKinds::Kind &kind, const QString &folder, const QString &prefix)
-{
-    auto rows = [&](const QString &suffix) { return readRows(folder, tableFile(prefix, suffix)); };
-    Writes w;
-    for (const SendKinds::Records &records : kind.writes) {
-        if (records.record == RecordKind::LiftTimes) {
-            const QList<ImageRow> times = rows(records.table);
-            w.liftTimes = RecordEncoders::liftTimes(times.isEmpty() ? ImageRow() : times.first());
-        } else {
-            w.writes << RecordEncoders::configurationWrites(records.record, rows(records.table));
-        }
-    }
-    return w;
-}
+using ImageWrites::readRows;
+using ImageWrites::tableFile;
 
 QString hexAddress(int address) { return QString::number(address); }
 
@@ -309,9 +268,9 @@ void Sender::sendConfigKind(Run &run, const SendKinds::Kind &kind)
         }
     }
 
-    Writes w;
+    ImageWrites::KindWrites w;
     try {
-        w = buildWrites(kind, run.request.folder, run.prefix);
+        w = ImageWrites::kindWrites(kind, run.request.folder, run.prefix);
     } catch (const EncodeError &e) {
         if (closesPage && run.fullSend)
             closePage();

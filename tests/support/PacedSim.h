@@ -9,7 +9,8 @@
 // the time its bytes take on the line.
 class PacedSim {
 public:
-    PacedSim(int cu, int baud);
+    // `extra`: further options of veltrona-cu-sim (a memory to --load ...).
+    PacedSim(int cu, int baud, const QStringList &extra = {});
     ~PacedSim();
 
     bool started() const { return m_started; }

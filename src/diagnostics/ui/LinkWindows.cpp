@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include "diagnostics/ui/F_BRXStatus.h"
+#include "diagnostics/ui/F_Lee_Ram.h"
+#include "diagnostics/ui/F_Test.h"
 #include "diagnostics/ui/F_Test_CU.h"
 #include "frame/ProgramState.h"
 #include "link/ui/F_Mensaje_nocu.h"
@@ -17,6 +19,8 @@ LinkWindows::LinkWindows(ProgramState &state, Link &link, CuCommands &commands, 
     m_test = new TF_Test_CU(state, link, commands, parent);
     m_status = new TF_BRXStatus(state, link, parent);
     m_failure = new TF_Mensaje_nocu(parent);
+    m_deviceTest = new TF_Test(state, link, commands, parent);
+    m_ramByte = new TF_Lee_Ram(link, commands, parent);
     connect(m_failure, &TF_Mensaje_nocu::testRequested, this, [this](int cu) { showCuTest(cu); });
 }
 
@@ -55,4 +59,21 @@ void LinkWindows::showFailure(const CuFailure &failure)
 {
     m_failure->setFailure(failure, !m_state.modemInstallation);
     m_failure->exec();
+}
+
+void LinkWindows::showDeviceTest(const QString &folder, const QString &installation)
+{
+    // A walk under way keeps its trees.
+    if (!m_deviceTest->running())
+        m_deviceTest->setInstallation(folder, installation);
+    m_deviceTest->show();
+    m_deviceTest->raise();
+    m_deviceTest->activateWindow();
+}
+
+void LinkWindows::showRamByte()
+{
+    m_ramByte->show();
+    m_ramByte->raise();
+    m_ramByte->activateWindow();
 }

@@ -6,6 +6,8 @@ class CuCommands;
 class Link;
 class QWidget;
 class TF_BRXStatus;
+class TF_Lee_Ram;
+class TF_Test;
 class TF_Mensaje_nocu;
 class TF_Ports;
 class TF_Test_CU;
@@ -13,7 +15,8 @@ class TF_Tipo_Conex;
 struct CuFailure;
 struct ProgramState;
 
-// The windows of the device link and the CU test, created once on the
+// The windows of the device link, the CU test, the installation device test
+// and the memory-byte window, created once on the
 // program's link and kept for the whole run: "Serial Ports", "Installation
 // connection", the CU test, the link status and the failure window. The
 // main window's commands open them; the failure window's link opens the CU
@@ -32,12 +35,18 @@ public:
     // central units begins as soon as the window shows.
     void testInstallation(const QString &installationFile, bool start);
     void showFailure(const CuFailure &failure);
+    // The installation device test on the devices of an installation.
+    void showDeviceTest(const QString &folder, const QString &installation);
+    // The memory-byte window.
+    void showRamByte();
 
     TF_Ports *portsWindow() const { return m_ports; }
     TF_Tipo_Conex *connectionWindow() const { return m_connection; }
     TF_Test_CU *cuTestWindow() const { return m_test; }
     TF_BRXStatus *statusWindow() const { return m_status; }
     TF_Mensaje_nocu *failureWindow() const { return m_failure; }
+    TF_Test *deviceTestWindow() const { return m_deviceTest; }
+    TF_Lee_Ram *ramByteWindow() const { return m_ramByte; }
 
 private:
     ProgramState &m_state;
@@ -46,4 +55,6 @@ private:
     TF_Test_CU *m_test;
     TF_BRXStatus *m_status;
     TF_Mensaje_nocu *m_failure;
+    TF_Test *m_deviceTest;
+    TF_Lee_Ram *m_ramByte;
 };
