@@ -1,5 +1,9 @@
 #include "editors/EditorCatalog.h"
 
+#include "editors/DeviceRules.h"
+#include "editors/RelayRules.h"
+#include "editors/SensorRules.h"
+
 // One line per block table. The rules of each editor are added here when the
 // editor exists; the order is the order `veltrona-cli item` lists them in.
 const QList<EditorCatalog::Entry> &EditorCatalog::entries()
@@ -14,6 +18,18 @@ const QList<EditorCatalog::Entry> &EditorCatalog::entries()
         {QStringLiteral("Scheduler"), QStringLiteral("SCH"), nullptr},
         {QStringLiteral("Hday"), QStringLiteral("HOL"), nullptr},
         {QStringLiteral("Hper"), QStringLiteral("HOL"), nullptr},
+        {QStringLiteral("Rele"), QStringLiteral("REL"), [](const EditorContext &c) { return std::make_unique<RelayGroupRules>(c); }},
+        {QStringLiteral("Rele_Valor"), QString(),
+         [](const EditorContext &c) { return std::make_unique<DeviceNumberRules>(c, QStringLiteral("RELE")); }},
+        {QStringLiteral("Rele_Descripcion"), QString(),
+         [](const EditorContext &c) { return std::make_unique<DeviceDescriptionRules>(c, QStringLiteral("RELE")); }},
+        {QStringLiteral("Sensor"), QStringLiteral("SEN"), [](const EditorContext &c) { return std::make_unique<SensorRules>(c); }},
+        {QStringLiteral("Sensor_Desc"), QString(),
+         [](const EditorContext &c) { return std::make_unique<DeviceDescriptionRules>(c, QStringLiteral("SENSOR")); }},
+        {QStringLiteral("Sensor_M"), QString(),
+         [](const EditorContext &c) { return std::make_unique<DeviceNumberRules>(c, QStringLiteral("SENSOR")); }},
+        {QStringLiteral("Who_Item"), QString(), nullptr},
+        {QStringLiteral("Who_ItemS"), QString(), nullptr},
     };
     return list;
 }
