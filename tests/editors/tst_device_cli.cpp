@@ -58,7 +58,7 @@ private slots:
                                      << 0 << "" << "Rele" << "0\tDoors\tOn\t5\ttrue\n";
         QTest::newRow("group beyond 9") << "add" << "Rele" << QStringList{"GRUPO=10"} << 2 << "0 to 9" << "Rele"
                                         << "0\tDoors\tOn\t5\ttrue\n";
-        QTest::newRow("bad state") << "set" << "Rele" << QStringList{"0", "ESTADO=Maybe"} << 2 << "On or Off" << "Rele"
+        QTest::newRow("bad state") << "set" << "Rele" << QStringList{"0", "ESTADO=Yes"} << 2 << "On or Off" << "Rele"
                                    << "0\tDoors\tOn\t5\ttrue\n";
         QTest::newRow("sensor group driving relay 12")
             << "add" << "Sensor" << QStringList{"TIPO=2", "N2=12", "N1=0", "N3=3"} << 0 << "" << "Who_Item" << "0\t6\t012\n";

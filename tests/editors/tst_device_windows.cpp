@@ -97,8 +97,8 @@ private slots:
         window.usage()->view();
         QCOMPARE(window.usage()->output()->toPlainText(),
                  QStringLiteral("Device Settings :\n"
-                                "   012   DOOR LOCK ACCESS Number :4\n"
                                 "   012   SENSOR GROUP Number :1\n"
+                                "   012   DOOR LOCK ACCESS Number :4\n"
                                 "   -----------------------------\n"
                                 "Not defined groups\n"
                                 "   530   ZONE Number :3"));
@@ -107,7 +107,7 @@ private slots:
             for (auto f = b.begin(); !f.atEnd(); ++f)
                 if (f.fragment().charFormat().foreground().color() == QColor(0xc0, 0, 0) && f.fragment().charFormat().fontWeight() >= QFont::Bold)
                     red << f.fragment().text().trimmed();
-        QCOMPARE(red, (QStringList{"012   SENSOR GROUP Number :1", "530   ZONE Number :3"}));
+        QCOMPARE(red, (QStringList{"012   DOOR LOCK ACCESS Number :4", "530   ZONE Number :3"}));
 
         // Closing asks the update prompt once.
         m_dialogs->queueUpdateAnswer(false);

@@ -58,9 +58,9 @@ private slots:
         QTest::addColumn<QStringList>("lines");
 
         const QStringList twice{"012 1 4", "530 0 3", "012 6 1"};
-        QTest::newRow("a relay used twice is red the second time; an undefined group is red")
+        QTest::newRow("a relay used twice is red the second time (by WHO); an undefined group is red")
             << "B" << twice << true
-            << QStringList{"012   DOOR LOCK ACCESS Number :4", "!012   SENSOR GROUP Number :1", "--",
+            << QStringList{"012   SENSOR GROUP Number :1", "!012   DOOR LOCK ACCESS Number :4", "--",
                            "!530   ZONE Number :3"};
         QTest::newRow("by component nothing repeats")
             << "B" << twice << false
@@ -136,7 +136,7 @@ private slots:
             return flat(build(read(folder, prefix, Side::Relays, Order::Device),
                               definedGroups(folder, prefix, Side::Relays), Order::Device));
         };
-        QCOMPARE(lines(), (QStringList{"007   DOOR LOCK ACCESS Number :4", "!007   SENSOR GROUP Number :0", "--"}));
+        QCOMPARE(lines(), (QStringList{"007   SENSOR GROUP Number :0", "!007   DOOR LOCK ACCESS Number :4", "--"}));
         QCOMPARE(h.set(QStringLiteral("Sensor"), QStringLiteral("0"), {"N2=8"}).result, 0);
         QCOMPARE(lines(), (QStringList{"007   DOOR LOCK ACCESS Number :4", "008   SENSOR GROUP Number :0", "--"}));
         QCOMPARE(h.remove(QStringLiteral("Sensor"), QStringLiteral("0")).result, 0);
@@ -178,8 +178,8 @@ private slots:
         record(h, side, usage);
         QCOMPARE(DeviceDescriptions::autoDescribe(h.workDir(), h.context().prefix(), s, keep), written);
         QStringList got;
-        for (const QString &number : {"004", "010", "020", "021"})
-            got << number + QLatin1Char('=') + h.row(table, number).value(QStringLiteral("DESCRIPCION"));
+        for (const char *number : {"004", "010", "020", "021"})
+            got << QLatin1String(number) + QLatin1Char('=') + h.row(table, QLatin1String(number)).value(QStringLiteral("DESCRIPCION"));
         QCOMPARE(got, expected);
         QCOMPARE(h.rows(table).size(), 1000);
     }
