@@ -1,13 +1,23 @@
 #include "editors/ui/DeviceViews.h"
 
 #include "common/ui/FormKit.h"
+#include "editors/ui/F_Rele_Desc.h"
 #include "frame/Lang.h"
+#include "frame/ProgramState.h"
 #include "platform/Dialogs.h"
 #include "store/SharedTables.h"
+#include "store/TableFamilies.h"
 #include "store/engine/EngineError.h"
+#include "store/engine/Table.h"
+#include "store/ui/TableModel.h"
+#include "transfer/ui/SendWizard.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -162,4 +172,129 @@ void showUsersOf(UsageListing::Side side, const QString &folder, const QString &
     if (lines.isEmpty())
         lines << Lang::text(QStringLiteral("DEV_Not_Used"), QStringLiteral("Not used"));
     Dialogs::instance().information(number + QStringLiteral(":\n") + lines.join(QLatin1Char('\n')));
+}
+
+QTableView *recordGrid(TableModel *model, QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(QStringLiteral("GRID"));
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [model](const QModelIndex &index) {
+                         if (index.isValid() && index.row() != model->currentRow())
+                             model->setCurrentRow(index.row());
+                     });
+    QObject::connect(model, &TableModel::currentRowChanged, grid, [grid](int row) {
+        if (row >= 0)
+            grid->selectRow(row);
+    });
+    return grid;
+}
+
+// --- the relay and sensor windows ---------------------------------------------------
+
+DeviceWindow::DeviceWindow(ProgramState &state, const QString &installation, const QString &block, const Setup &setup,
+                           QWidget *parent)
+    : QDialog(parent), m_state(state), m_installation(installation), m_block(block), m_setup(setup)
+{
+    setObjectName(setup.form);
+    setWindowTitle(setup.title + QStringLiteral(" - ") + block);
+    resize(860, 560);
+
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("TREE"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setMaximumWidth(280);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PAGES"));
+    m_list = new QTreeWidget(m_pages);
+    m_list->setObjectName(QStringLiteral("LIST_GROUPS"));
+    m_list->setRootIsDecorated(false);
+    m_list->setHeaderLabels(setup.columns);
+    m_list->header()->resizeSection(1, 180);
+    m_map = new DeviceMap(setup.side, m_pages);
+    // The defined groups are the groups that have a node in the tree.
+    m_usage = new UsageView(setup.side, state.workFolder, prefix(), [this] {
+        QSet<QString> groups;
+        QList<QTreeWidgetItem *> pending;
+        for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+            pending << m_tree->topLevelItem(i);
+        while (!pending.isEmpty()) {
+            QTreeWidgetItem *item = pending.takeLast();
+            const QString group = item->data(0, kGroupRole).toString();
+            if (!group.isEmpty())
+                groups.insert(group);
+            for (int i = 0; i < item->childCount(); ++i)
+                pending << item->child(i);
+        }
+        return groups;
+    }, m_pages);
+    m_pages->addTab(m_list, Lang::text(QStringLiteral("DEV_Page_General"), QStringLiteral("General")));
+    m_pages->addTab(m_map, Lang::text(QStringLiteral("DEV_Page_Map"), QStringLiteral("Map")));
+    m_pages->addTab(m_usage, Lang::text(QStringLiteral("DEV_Page_Settings"), QStringLiteral("Settings")));
+
+    m_buttons = new QHBoxLayout;
+    m_buttons->addStretch();
+    auto *close = new QPushButton(setup.closeCaption, this);
+    close->setObjectName(QStringLiteral("B_CLOSE"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    m_buttons->addWidget(close);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(m_tree);
+    body->addWidget(m_pages, 1);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(body, 1);
+    v->addLayout(m_buttons);
+    connect(m_map, &DeviceMap::whoIsUsing, this,
+            [this](const QString &number) { showUsersOf(m_setup.side, m_state.workFolder, prefix(), number); });
+}
+
+QPushButton *DeviceWindow::addButton(const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    m_buttons->insertWidget(m_buttons->count() - 2, b);
+    return b;
+}
+
+QString DeviceWindow::prefix() const { return TableFamilies::blockPrefix(m_installation, m_block); }
+
+void DeviceWindow::showMap(const QString &group)
+{
+    QSet<QString> used;
+    try {
+        used = UsageListing::usedInGroup(m_state.workFolder, prefix(), m_setup.side, group);
+    } catch (const EngineError &e) {
+        FormKit::reportError(e);
+    }
+    m_map->showGroup(group, used);
+    m_pages->setCurrentWidget(m_map);
+}
+
+void DeviceWindow::editDescriptions()
+{
+    TF_Rele_Desc editor(m_state, m_installation, m_block, m_setup.side, this);
+    if (editor.openTable())
+        editor.exec();
+}
+
+void DeviceWindow::updateCentralUnit()
+{
+    SendWizard::open(m_state, m_installation, m_block, m_setup.sendKind, SendWizard::Show::Modeless, parentWidget());
+}
+
+void DeviceWindow::done(int result)
+{
+    if (!m_closing) {
+        m_closing = true;
+        SendWizard::afterEdit(m_state, m_installation, m_block, m_setup.sendKind, SendWizard::Show::Modeless,
+                              parentWidget());
+    }
+    QDialog::done(result);
 }

@@ -1,6 +1,7 @@
 #include "editors/ui/F_Nuevo_R.h"
 
 #include "editors/RelayRules.h"
+#include "editors/ui/DeviceViews.h"
 #include "frame/Lang.h"
 #include "store/ui/TableModel.h"
 
@@ -27,22 +28,7 @@ TF_Nuevo_R::TF_Nuevo_R(ProgramState &state, const QString &installation, const Q
     m_model->setColumns({QStringLiteral("GRUPO"), QStringLiteral("DESCRIPCION"), QStringLiteral("ESTADO"),
                          QStringLiteral("TIEMPO"), QStringLiteral("VALIDO")},
                         {group, description, initial, time, enabled});
-    m_grid = new QTableView(form());
-    m_grid->setObjectName(QStringLiteral("GRID"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &index) {
-                if (index.isValid() && index.row() != m_model->currentRow())
-                    m_model->setCurrentRow(index.row());
-            });
-    connect(m_model, &TableModel::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            m_grid->selectRow(row);
-    });
+    m_grid = recordGrid(m_model, form());
 
     auto *number = new QLineEdit(form());
     number->setObjectName(QStringLiteral("E_GRUPO"));

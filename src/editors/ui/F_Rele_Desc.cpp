@@ -3,6 +3,7 @@
 #include "common/ui/FormKit.h"
 #include "editors/DeviceDescriptions.h"
 #include "editors/DeviceRules.h"
+#include "editors/ui/DeviceViews.h"
 #include "editors/ui/F_Device_Desc.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
@@ -43,21 +44,7 @@ TF_Rele_Desc::TF_Rele_Desc(ProgramState &state, const QString &installation, con
     const QString text = Lang::text(QStringLiteral("F_Rele_Desc_Description"), QStringLiteral("Decription"));
     m_model = new TableModel(table(), this);
     m_model->setColumns({key, QStringLiteral("DESCRIPCION")}, {number, text});
-    m_grid = new QTableView(form());
-    m_grid->setObjectName(QStringLiteral("GRID"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
-        if (index.isValid() && index.row() != m_model->currentRow())
-            m_model->setCurrentRow(index.row());
-    });
-    connect(m_model, &TableModel::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            m_grid->selectRow(row);
-    });
+    m_grid = recordGrid(m_model, form());
 
     auto *numberEdit = new QLineEdit(form());
     numberEdit->setObjectName(QStringLiteral("E_NUMBER"));

@@ -4,6 +4,7 @@
 #include "editors/RelayStatus.h"
 #include "editors/SensorRules.h"
 #include "editors/SensorTypes.h"
+#include "editors/ui/DeviceViews.h"
 #include "editors/ui/F_Rel.h"
 #include "editors/ui/F_Rele_Desc.h"
 #include "frame/Lang.h"
@@ -65,17 +66,7 @@ TF_Sensor_T::TF_Sensor_T(ProgramState &state, const QString &installation, const
                            QStringLiteral("TIEMPO")},
                           {t("F_Sensor_T5_Group", "Group"), t("F_Sensor_T5_Description", "Description"),
                            t("F_Sensor_T5_Minutes", "Minutes"), t("F_Sensor_T5_Time", "Time")});
-        m_grid = new QTableView(form());
-        m_grid->setObjectName(QStringLiteral("GRID"));
-        m_grid->setModel(model);
-        m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        m_grid->verticalHeader()->hide();
-        connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [model](const QModelIndex &index) {
-                    if (index.isValid() && index.row() != model->currentRow())
-                        model->setCurrentRow(index.row());
-                });
+        m_grid = recordGrid(model, form());
         v->addWidget(m_grid, 1);
     }
 
