@@ -12,6 +12,7 @@
 #include "incidences/ui/F_INCID.h"
 #include "control_panel/ui/F_Control_P.h"
 #include "editors/ui/AccessEditors.h"
+#include "editors/ui/DeviceEditors1.h"
 #include "editors/ui/F_Princ.h"
 #include "editors/ui/TimeEditors.h"
 #include "diagnostics/ui/LinkWindows.h"
@@ -264,6 +265,7 @@ void Program::attachInstallationCommands()
     registerAccessEditors();
     TF_Control_P::attachToInstallationWindow();
     registerTimeEditors();
+    registerDeviceEditors1();
     TF_Principal::setDeleteBlockQuestion(
         [](TF_Principal &window, const QString &block) { return TF_Borra_Bl::ask(&window, block); });
 

@@ -1,9 +1,12 @@
 #include "editors/EditorCatalog.h"
 
 #include "editors/AccessRules.h"
+#include "editors/DeviceRules.h"
 #include "editors/HolidayRules.h"
 #include "editors/ProfileRules.h"
+#include "editors/RelayRules.h"
 #include "editors/SchedulerRules.h"
+#include "editors/SensorRules.h"
 #include "editors/TimetableRules.h"
 
 // One line per block table. The rules of each editor are added here when the
@@ -20,6 +23,18 @@ const QList<EditorCatalog::Entry> &EditorCatalog::entries()
         {QStringLiteral("Scheduler"), QStringLiteral("SCH"), [](const EditorContext &c) { return std::make_unique<SchedulerRules>(c); }},
         {QStringLiteral("Hday"), QStringLiteral("HOL"), [](const EditorContext &c) { return std::make_unique<HolidayRules>(c, HolidayRules::Kind::Days); }},
         {QStringLiteral("Hper"), QStringLiteral("HOL"), [](const EditorContext &c) { return std::make_unique<HolidayRules>(c, HolidayRules::Kind::Periods); }},
+        {QStringLiteral("Rele"), QStringLiteral("REL"), [](const EditorContext &c) { return std::make_unique<RelayGroupRules>(c); }},
+        {QStringLiteral("Rele_Valor"), QString(),
+         [](const EditorContext &c) { return std::make_unique<DeviceNumberRules>(c, QStringLiteral("RELE")); }},
+        {QStringLiteral("Rele_Descripcion"), QString(),
+         [](const EditorContext &c) { return std::make_unique<DeviceDescriptionRules>(c, QStringLiteral("RELE")); }},
+        {QStringLiteral("Sensor"), QStringLiteral("SEN"), [](const EditorContext &c) { return std::make_unique<SensorRules>(c); }},
+        {QStringLiteral("Sensor_Desc"), QString(),
+         [](const EditorContext &c) { return std::make_unique<DeviceDescriptionRules>(c, QStringLiteral("SENSOR")); }},
+        {QStringLiteral("Sensor_M"), QString(),
+         [](const EditorContext &c) { return std::make_unique<DeviceNumberRules>(c, QStringLiteral("SENSOR")); }},
+        {QStringLiteral("Who_Item"), QString(), nullptr},
+        {QStringLiteral("Who_ItemS"), QString(), nullptr},
     };
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include "exchange/ExchangeError.h"
 #include "exchange/ExchangeTexts.h"
+#include "store/SharedTables.h"
 #include "store/engine/Table.h"
 
 #include <QHash>
@@ -202,15 +203,6 @@ Definition numberDescription(const char *suffix, const char *numberTitle, const 
     return simple(suffix, {col(numberTitle, 80, numberField), col("Description", 200, "DESCRIPCION")});
 }
 
-QString usageKind(const QString &item)
-{
-    static const char *const kinds[] = {"ZONE", "DOOR LOCK ACCESS", "DOOR CONTROL ACCESS", "SCHEDULER",
-                                        "USER", "LIFT",            "SENSOR GROUP"};
-    if (item.size() == 1 && item.at(0) >= QLatin1Char('0') && item.at(0) <= QLatin1Char('6'))
-        return QLatin1String(kinds[item.at(0).unicode() - '0']);
-    return QString();
-}
-
 // Device usage rows ordered by device, then by the item using it.
 Definition deviceUsage(const char *suffix)
 {
@@ -227,7 +219,7 @@ Definition deviceUsage(const char *suffix)
                     return a[0] != b[0] ? a[0] < b[0] : a[2] < b[2];
                 });
                 for (const QStringList &r : rows)
-                    report.rows.append({r[0], usageKind(r[1]), r[2]});
+                    report.rows.append({r[0], SharedTables::usageKindText(r[1]), r[2]});
             }};
 }
 

@@ -148,6 +148,15 @@ int recordDeviceUsage(const QString &folder, const QString &prefix, const QStrin
     return int(devices.size());
 }
 
+QString usageKindText(const QString &kind)
+{
+    static const char *const texts[] = {"ZONE", "DOOR LOCK ACCESS", "DOOR CONTROL ACCESS", "SCHEDULER",
+                                        "USER", "LIFT",            "SENSOR GROUP"};
+    if (kind.size() == 1 && kind.at(0) >= QLatin1Char('0') && kind.at(0) <= QLatin1Char('6'))
+        return QLatin1String(texts[kind.at(0).unicode() - '0']);
+    return QString();
+}
+
 RelayGroup relayGroupLookup(const QString &folder, const QString &prefix, const QString &device)
 {
     RelayGroup group;

@@ -28,6 +28,10 @@ void releaseDeviceUsage(const QString &folder, const QString &prefix, const QStr
 int recordDeviceUsage(const QString &folder, const QString &prefix, const QString &side, const QString &device,
                       const QString &kind, const QString &who);
 
+// The display text of a usage kind "0".."6" ("ZONE", "DOOR LOCK ACCESS", ...);
+// empty for any other code.
+QString usageKindText(const QString &kind);
+
 struct RelayGroup {
     bool found = false;
     QString time;         // TIEMPO as text, "0" when empty
