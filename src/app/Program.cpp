@@ -9,6 +9,7 @@
 #include "app/Splash.h"
 #include "common/ui/Icons.h"
 #include "control_panel/ui/F_Control_P.h"
+#include "editors/ui/DeviceEditors2.h"
 #include "editors/ui/F_Princ.h"
 #include "diagnostics/ui/LinkWindows.h"
 #include "incidences/IncidenceMonitor.h"
@@ -255,6 +256,7 @@ void Program::attachInstallationCommands()
         TF_Blocks_Sum::run(&window, window.workFolder(), window.installationName());
     });
     SendWizard::attachToInstallationWindow();
+    registerDeviceEditors2();
     TF_Control_P::attachToInstallationWindow();
     TF_Principal::setDeleteBlockQuestion(
         [](TF_Principal &window, const QString &block) { return TF_Borra_Bl::ask(&window, block); });
