@@ -5,6 +5,7 @@
 #include "editors/ui/DeviceEditors2.h"
 #include "editors/ui/F_Lifts2.h"
 #include "editors/ui/F_Princ.h"
+#include "editors/ui/PickingEditors.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
 #include "link/CuCommands.h"
@@ -13,6 +14,7 @@
 #include "store/InstallationStore.h"
 #include "store/engine/Table.h"
 #include "store/ui/TableNavigator.h"
+#include "support/ModalScript.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestPaths.h"
 #include "transfer/ui/F_Asist01.h"
@@ -174,6 +176,39 @@ private slots:
         QVERIFY2(window.statusText().contains(QStringLiteral("Timed : 5")), qPrintable(window.statusText()));
         QVERIFY(window.statusText().contains(Lang::text(QStringLiteral("STAN_GRUP_ACT"))));
         window.setUpdatePromptShown(false);
+    }
+
+    // A sensor editor picks a message: "Select" returns the current row's
+    // number, "Cancel" nothing; a text typed in place is saved either way.
+    void pickingAMessage_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("select") << "B_SELECT" << "05";
+        QTest::newRow("cancel") << "B_CANCEL" << "<none>";
+    }
+    void pickingAMessage()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, picked);
+        m_state.askUpdateAfterEdit = false;
+        ModalScript script;
+        script.expect(QStringLiteral("F_Mes"), [button](QDialog *dialog) {
+            auto *window = qobject_cast<PickingEditor *>(dialog);
+            QVERIFY(window);
+            QCOMPARE(window->currentNumber(), QStringLiteral("03"));
+            QVERIFY(window->positionOn({QStringLiteral("NR")}, {QStringLiteral("05")}));
+            ModalScript::type(dialog, QStringLiteral("E_MESSAGE"), QStringLiteral("Fire"));
+            ModalScript::click(dialog, button);
+        });
+        const std::optional<QString> got = TF_Mes::pick(m_state, QLatin1String(kInst), QLatin1String(kBlock), QStringLiteral("03"));
+        QCOMPARE(script.remaining(), 0);
+        QCOMPARE(got.value_or(QStringLiteral("<none>")), picked);
+        Table messages(m_folders->workDir(), file("_Msgs"));
+        messages.open();
+        QVERIFY(messages.locate({QStringLiteral("NR")}, {QStringLiteral("05")}));
+        QCOMPARE(messages.text(QStringLiteral("MESSAGE")), QStringLiteral("Fire"));
+        QCOMPARE(m_dialogs->count(QStringLiteral("warning")), 0);
     }
 
     // "Edit" on the list of each kind opens that kind's editor on the

@@ -40,6 +40,10 @@ public:
     // Delete asks a Yes/No question made for the current row.
     void confirmDelete(std::function<QString()> question);
 
+protected:
+    // Closing saves what the operator left pending, and no other row.
+    bool repostOnClose() const override { return false; }
+
 private:
     QTableView *m_grid = nullptr;
     TableModel *m_model = nullptr;

@@ -80,7 +80,9 @@ QString PickingEditor::currentNumber() const
 
 void PickingEditor::showSelected()
 {
-    m_selected->setText(Lang::text(QStringLiteral("F_Pick_Selected_") + setup().form) + QLatin1Char(' ') + currentNumber());
+    // "Selected phones group :" (F_Pick_Selected_F_Phone), "Selected message:" (F_Pick_Selected_F_Mes).
+    const QString key = QStringLiteral("F_Pick_Selected_") + setup().form;
+    m_selected->setText(Lang::text(key) + QLatin1Char(' ') + currentNumber());
 }
 
 std::optional<QString> PickingEditor::runPicking(PickingEditor &window, const QString &current)
