@@ -13,6 +13,7 @@
 #include "control_panel/ui/F_Control_P.h"
 #include "editors/ui/AccessEditors.h"
 #include "editors/ui/DeviceEditors1.h"
+#include "editors/ui/DeviceEditors2.h"
 #include "editors/ui/F_Princ.h"
 #include "editors/ui/TimeEditors.h"
 #include "diagnostics/ui/LinkWindows.h"
@@ -263,6 +264,7 @@ void Program::attachInstallationCommands()
     });
     SendWizard::attachToInstallationWindow();
     registerAccessEditors();
+    registerDeviceEditors2();
     TF_Control_P::attachToInstallationWindow();
     registerTimeEditors();
     registerDeviceEditors1();

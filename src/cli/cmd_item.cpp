@@ -59,13 +59,13 @@ int item(Cli::Context &c, bool show)
         table.open();
         const TableDef &def = table.definition();
         if (show) {
-            QVariantList values;
-            if (!ItemEdit::keyValues(def, c.args[3], &values)) {
+            const ItemEdit::Found found = ItemEdit::locateKey(table, c.args[3]);
+            if (found == ItemEdit::Found::BadKey) {
                 c.err << "bad key for " << c.args[2] << ": " << c.args[3] << " (" << def.primaryKey.join(QLatin1Char(','))
                       << ")\n";
                 return Cli::BadInput;
             }
-            if (!table.locate(def.primaryKey, values)) {
+            if (found == ItemEdit::Found::No) {
                 c.err << "no row " << c.args[3] << " in " << c.args[2] << '\n';
                 return Cli::Failed;
             }

@@ -3,6 +3,9 @@
 #include "editors/AccessRules.h"
 #include "editors/DeviceRules.h"
 #include "editors/HolidayRules.h"
+#include "editors/LicenseRules.h"
+#include "editors/LiftRules.h"
+#include "editors/PanelRules.h"
 #include "editors/ProfileRules.h"
 #include "editors/RelayRules.h"
 #include "editors/SchedulerRules.h"
@@ -35,6 +38,14 @@ const QList<EditorCatalog::Entry> &EditorCatalog::entries()
          [](const EditorContext &c) { return std::make_unique<DeviceNumberRules>(c, QStringLiteral("SENSOR")); }},
         {QStringLiteral("Who_Item"), QString(), nullptr},
         {QStringLiteral("Who_ItemS"), QString(), nullptr},
+        {QStringLiteral("Lift"), QStringLiteral("LIF"), [](const EditorContext &c) { return std::make_unique<LiftRules>(c); }},
+        {QStringLiteral("Lift_Codes"), QStringLiteral("STAN_PIS"), [](const EditorContext &c) { return std::make_unique<LiftCodeRules>(c); }},
+        {QStringLiteral("License"), QStringLiteral("LIC"), [](const EditorContext &c) { return std::make_unique<LicenseRules>(c); }},
+        {QStringLiteral("Lift_Time"), QStringLiteral("LTM"), [](const EditorContext &c) { return std::make_unique<LiftTimeRules>(c); }},
+        {QStringLiteral("Phones"), QStringLiteral("STAN_PHO"), [](const EditorContext &c) { return std::make_unique<FixedRowsRules>(c, QStringLiteral("NUMERO")); }},
+        {QStringLiteral("Indoor"), QString(), [](const EditorContext &c) { return std::make_unique<IndoorRules>(c); }},
+        {QStringLiteral("GUnits"), QString(), [](const EditorContext &c) { return std::make_unique<GuardUnitRules>(c); }},
+        {QStringLiteral("Msgs"), QStringLiteral("STAN_MES"), [](const EditorContext &c) { return std::make_unique<FixedRowsRules>(c, QStringLiteral("NR")); }},
     };
     return list;
 }

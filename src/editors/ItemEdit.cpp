@@ -75,6 +75,23 @@ bool ItemEdit::keyValues(const TableDef &def, const QString &key, QVariantList *
     return true;
 }
 
+ItemEdit::Found ItemEdit::locateKey(Table &table, const QString &key)
+{
+    const TableDef &def = table.definition();
+    if (def.primaryKey.isEmpty()) {
+        bool ok = false;
+        const int position = key.toInt(&ok);
+        if (!ok || position < 1)
+            return Found::BadKey;
+        table.first();
+        return table.moveBy(position - 1) == position - 1 && !table.eof() ? Found::Yes : Found::No;
+    }
+    QVariantList values;
+    if (!keyValues(def, key, &values))
+        return Found::BadKey;
+    return table.locate(def.primaryKey, values) ? Found::Yes : Found::No;
+}
+
 bool ItemEdit::parse(const TableDef &def, const EditorRules &rules, const QStringList &assignments,
                      QList<Assignment> *parsed)
 {
@@ -161,12 +178,12 @@ ItemEdit::Result ItemEdit::run(const QString &key, const QStringList &assignment
         if (!parse(def, *rules, assignments, &parsed))
             return BadInput;
         if (!adding) {
-            QVariantList values;
-            if (!keyValues(def, key, &values)) {
+            const Found found = locateKey(table, key);
+            if (found == Found::BadKey) {
                 m_error = QStringLiteral("bad key for %1: %2 (%3)").arg(m_entry.name, key, def.primaryKey.join(QLatin1Char(',')));
                 return BadInput;
             }
-            if (!table.locate(def.primaryKey, values)) {
+            if (found == Found::No) {
                 m_error = QStringLiteral("no row %1 in %2").arg(key, m_entry.name);
                 return Refused;
             }

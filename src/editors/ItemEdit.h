@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class Table;
 struct TableDef;
 
 // What `veltrona-cli item add|set|delete` does to one block table: the
@@ -30,6 +31,12 @@ public:
     // The key fields' values of KEY ("05", or "05,17" for a two-field key),
     // converted to the fields' kinds. False when the count or a number is wrong.
     static bool keyValues(const TableDef &def, const QString &key, QVariantList *values);
+
+    // Moves the open table to the row of KEY: the key fields' values, or for
+    // a table without a key (the one-row lift times) the row's position
+    // counted from 1.
+    enum class Found { Yes, No, BadKey };
+    static Found locateKey(Table &table, const QString &key);
 
 private:
     struct Assignment {

@@ -93,8 +93,7 @@ QMap<QString, QString> EditorHarness::row(const QString &table, const QString &k
     Table t(m_folders.workDir(), context().tableFile(QLatin1Char('_') + table));
     t.open();
     const TableDef &def = t.definition();
-    QVariantList values;
-    if (!ItemEdit::keyValues(def, key, &values) || !t.locate(def.primaryKey, values))
+    if (ItemEdit::locateKey(t, key) != ItemEdit::Found::Yes)
         return fields;
     for (const FieldDef &f : def.fields)
         fields.insert(f.name, cell(t, f));
