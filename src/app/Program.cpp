@@ -10,6 +10,7 @@
 #include "common/ui/Icons.h"
 #include "control_panel/ui/F_Control_P.h"
 #include "editors/ui/F_Princ.h"
+#include "editors/ui/ZoneEditors.h"
 #include "diagnostics/ui/LinkWindows.h"
 #include "incidences/IncidenceMonitor.h"
 #include "incidences/MailConfig.h"
@@ -256,6 +257,7 @@ void Program::attachInstallationCommands()
     });
     SendWizard::attachToInstallationWindow();
     TF_Control_P::attachToInstallationWindow();
+    registerZoneEditors();
     TF_Principal::setDeleteBlockQuestion(
         [](TF_Principal &window, const QString &block) { return TF_Borra_Bl::ask(&window, block); });
 

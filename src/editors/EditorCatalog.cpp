@@ -1,14 +1,17 @@
 #include "editors/EditorCatalog.h"
 
+#include "editors/AreaRules.h"
+#include "editors/ZoneRules.h"
+
 // One line per block table. The rules of each editor are added here when the
 // editor exists; the order is the order `veltrona-cli item` lists them in.
 const QList<EditorCatalog::Entry> &EditorCatalog::entries()
 {
     static const QList<Entry> list{
         {QStringLiteral("Access"), QStringLiteral("ACC"), nullptr},
-        {QStringLiteral("Zones"), QStringLiteral("ZON"), nullptr},
-        {QStringLiteral("Zones_aux"), QStringLiteral("ZON"), nullptr},
-        {QStringLiteral("Group_Zones"), QStringLiteral("ARE"), nullptr},
+        {QStringLiteral("Zones"), QStringLiteral("ZON"), [](const EditorContext &c) { return std::make_unique<ZoneRules>(c); }},
+        {QStringLiteral("Zones_aux"), QStringLiteral("ZON"), [](const EditorContext &c) { return std::make_unique<ZoneAuxRules>(c); }},
+        {QStringLiteral("Group_Zones"), QStringLiteral("ARE"), [](const EditorContext &c) { return std::make_unique<AreaRules>(c); }},
         {QStringLiteral("Profiles"), QStringLiteral("PRO"), nullptr},
         {QStringLiteral("Timetables"), QStringLiteral("TIM"), nullptr},
         {QStringLiteral("Scheduler"), QStringLiteral("SCH"), nullptr},
