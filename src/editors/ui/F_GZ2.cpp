@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 QString T(const char *key) { return Lang::text(QLatin1String(key)); }
@@ -120,7 +122,9 @@ QPushButton *TF_GZ2::button(const QString &name) const { return findChild<QPushB
 
 void TF_GZ2::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // Coming back to the editor shows what other windows changed; the first
+    // activation follows the build that has just read the tables.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !std::exchange(m_fresh, false))
         rebuild();
     QDialog::changeEvent(event);
 }
@@ -308,6 +312,7 @@ TF_Area2_NUEVO::TF_Area2_NUEVO(const EditorContext &context, QWidget *parent) : 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("B_OK"));
+    ok->setDefault(true); // Enter in the description saves
     QPushButton *cancel = buttons->addButton(Lang::text(QStringLiteral("F_Princ_B_CANCEL_caption")), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("B_CANCEL"));
     connect(buttons, &QDialogButtonBox::accepted, this, &TF_Area2_NUEVO::accept);

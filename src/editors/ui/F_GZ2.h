@@ -57,6 +57,7 @@ private:
     QLabel *m_map = nullptr;
     QLabel *m_mapCaption = nullptr;
     bool m_prompted = false;
+    bool m_fresh = true; // built and not yet activated
 };
 
 // "New Area": the number among the free ones and the description; "Ok"
