@@ -16,6 +16,7 @@
 #include "editors/ui/DeviceEditors2.h"
 #include "editors/ui/F_Princ.h"
 #include "editors/ui/TimeEditors.h"
+#include "editors/ui/ZoneEditors.h"
 #include "diagnostics/ui/LinkWindows.h"
 #include "incidences/IncidenceMonitor.h"
 #include "incidences/MailConfig.h"
@@ -268,6 +269,7 @@ void Program::attachInstallationCommands()
     TF_Control_P::attachToInstallationWindow();
     registerTimeEditors();
     registerDeviceEditors1();
+    registerZoneEditors();
     TF_Principal::setDeleteBlockQuestion(
         [](TF_Principal &window, const QString &block) { return TF_Borra_Bl::ask(&window, block); });
 

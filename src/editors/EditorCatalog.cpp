@@ -1,6 +1,7 @@
 #include "editors/EditorCatalog.h"
 
 #include "editors/AccessRules.h"
+#include "editors/AreaRules.h"
 #include "editors/DeviceRules.h"
 #include "editors/HolidayRules.h"
 #include "editors/LicenseRules.h"
@@ -11,6 +12,7 @@
 #include "editors/SchedulerRules.h"
 #include "editors/SensorRules.h"
 #include "editors/TimetableRules.h"
+#include "editors/ZoneRules.h"
 
 // One line per block table. The rules of each editor are added here when the
 // editor exists; the order is the order `veltrona-cli item` lists them in.
@@ -18,9 +20,9 @@ const QList<EditorCatalog::Entry> &EditorCatalog::entries()
 {
     static const QList<Entry> list{
         {QStringLiteral("Access"), QStringLiteral("ACC"), [](const EditorContext &c) { return std::make_unique<AccessRules>(c); }},
-        {QStringLiteral("Zones"), QStringLiteral("ZON"), nullptr},
-        {QStringLiteral("Zones_aux"), QStringLiteral("ZON"), nullptr},
-        {QStringLiteral("Group_Zones"), QStringLiteral("ARE"), nullptr},
+        {QStringLiteral("Zones"), QStringLiteral("ZON"), [](const EditorContext &c) { return std::make_unique<ZoneRules>(c); }},
+        {QStringLiteral("Zones_aux"), QStringLiteral("ZON"), [](const EditorContext &c) { return std::make_unique<ZoneAuxRules>(c); }},
+        {QStringLiteral("Group_Zones"), QStringLiteral("ARE"), [](const EditorContext &c) { return std::make_unique<AreaRules>(c); }},
         {QStringLiteral("Profiles"), QStringLiteral("PRO"), [](const EditorContext &c) { return std::make_unique<ProfileRules>(c); }},
         {QStringLiteral("Timetables"), QStringLiteral("TIM"), [](const EditorContext &c) { return std::make_unique<TimetableRules>(c); }},
         {QStringLiteral("Scheduler"), QStringLiteral("SCH"), [](const EditorContext &c) { return std::make_unique<SchedulerRules>(c); }},
