@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -217,6 +218,15 @@ bool EditorWindow::finishEditing()
                               m_setup.modalWizard ? SendWizard::Show::Modal : SendWizard::Show::Modeless,
                               parentWidget());
     return true;
+}
+
+void EditorWindow::showEvent(QShowEvent *event)
+{
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    QDialog::showEvent(event);
 }
 
 void EditorWindow::closeEvent(QCloseEvent *event)

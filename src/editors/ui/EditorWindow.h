@@ -15,6 +15,7 @@ class QComboBox;
 class QLineEdit;
 class QSpinBox;
 class QCloseEvent;
+class QShowEvent;
 class QVBoxLayout;
 class Table;
 class TableNavigator;
@@ -106,6 +107,9 @@ protected:
     virtual bool repostOnClose() const { return true; }
 
     void closeEvent(QCloseEvent *event) override;
+    // Return in a field must not press a button (close the editor, toggle a
+    // day): no button of an editor is a default button.
+    void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
 private:
