@@ -1,5 +1,7 @@
 #include "editors/EditorCatalog.h"
 
+#include "users/UserRules.h"
+
 // One line per block table. The rules of each editor are added here when the
 // editor exists; the order is the order `veltrona-cli item` lists them in.
 const QList<EditorCatalog::Entry> &EditorCatalog::entries()
@@ -14,6 +16,7 @@ const QList<EditorCatalog::Entry> &EditorCatalog::entries()
         {QStringLiteral("Scheduler"), QStringLiteral("SCH"), nullptr},
         {QStringLiteral("Hday"), QStringLiteral("HOL"), nullptr},
         {QStringLiteral("Hper"), QStringLiteral("HOL"), nullptr},
+        {QStringLiteral("Users"), QStringLiteral("USR"), [](const EditorContext &c) { return std::make_unique<UserRules>(c); }},
     };
     return list;
 }
