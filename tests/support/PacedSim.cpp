@@ -7,11 +7,12 @@
 
 #include <csignal>
 
-PacedSim::PacedSim(int cu, int baud) : m_baud(baud)
+PacedSim::PacedSim(int cu, int baud, const QStringList &more) : m_baud(baud)
 {
     m_line = m_dir.filePath(QStringLiteral("line"));
-    m_process.start(TestPaths::cuSimExecutable(), {QStringLiteral("--pty"), m_line, QStringLiteral("--units"), QString::number(cu),
-                                                   QStringLiteral("--baud"), QString::number(baud)});
+    m_process.start(TestPaths::cuSimExecutable(), QStringList{QStringLiteral("--pty"), m_line, QStringLiteral("--units"),
+                                                              QString::number(cu), QStringLiteral("--baud"), QString::number(baud)}
+                                                      + more);
     m_started = m_process.waitForStarted() && m_process.waitForReadyRead(5000);
     if (m_started)
         m_process.readLine();

@@ -9,7 +9,8 @@
 // the time its bytes take on the line.
 class PacedSim {
 public:
-    PacedSim(int cu, int baud);
+    // `more`: further options of veltrona-cu-sim ("--load", ...).
+    PacedSim(int cu, int baud, const QStringList &more = {});
     ~PacedSim();
 
     bool started() const { return m_started; }
