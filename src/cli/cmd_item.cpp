@@ -2,6 +2,7 @@
 // tables, edited through the same rules as the editors.
 #include "cli/CliCommand.h"
 #include "cli/StoreCli.h"
+#include "cli/UsersCli.h"
 #include "editors/EditorCatalog.h"
 #include "editors/ItemEdit.h"
 #include "platform/Paths.h"
@@ -86,6 +87,14 @@ int item(Cli::Context &c, bool show)
 // add INSTALLATION.axo BLOCK TABLE FIELD=VALUE...; set/delete take KEY after TABLE.
 int edit(Cli::Context &c, const QString &verb)
 {
+    // The users table alone is also edited on line, in the block's central unit.
+    UsersCli::OnlineItem online;
+    bool onLine = false;
+    if (c.args.size() > 2 && EditorCatalog::find(c.args[2]) == EditorCatalog::find(QStringLiteral("Users"))) {
+        onLine = Cli::takeFlag(c.args, QStringLiteral("online"));
+        online.port = Cli::takeOption(c.args, QStringLiteral("port"));
+        online.code = Cli::takeOption(c.args, QStringLiteral("code"));
+    }
     const bool keyed = verb != QLatin1String("add");
     const int fixed = keyed ? 4 : 3;
     if (c.args.size() < fixed || (verb == QLatin1String("delete") && c.args.size() != fixed)) {
@@ -97,6 +106,14 @@ int edit(Cli::Context &c, const QString &verb)
     if (!entry) {
         c.err << "unknown table: " << c.args[2] << " (" << EditorCatalog::names().join(QStringLiteral(", ")) << ")\n";
         return Cli::BadInput;
+    }
+    if (onLine) {
+        online.verb = verb;
+        online.installation = c.args[0];
+        online.block = c.args[1];
+        online.key = keyed ? c.args[3] : QString();
+        online.assignments = c.args.mid(fixed);
+        return UsersCli::onlineItem(c, online);
     }
     if (!StoreCli::prepare(c))
         return Cli::Failed;
@@ -121,12 +138,14 @@ int edit(Cli::Context &c, const QString &verb)
     return int(result);
 }
 
-Cli::Registration regAdd{{QStringLiteral("item add"), QStringLiteral("item add INSTALLATION.axo BLOCK TABLE FIELD=VALUE..."),
+Cli::Registration regAdd{{QStringLiteral("item add"),
+                          QStringLiteral("item add INSTALLATION.axo BLOCK TABLE FIELD=VALUE... (Users: [--online] [--port PATH] [--code CODE])"),
                           [](Cli::Context &c) { return edit(c, QStringLiteral("add")); }}};
 Cli::Registration regSet{{QStringLiteral("item set"),
-                          QStringLiteral("item set INSTALLATION.axo BLOCK TABLE KEY FIELD=VALUE..."),
+                          QStringLiteral("item set INSTALLATION.axo BLOCK TABLE KEY FIELD=VALUE... (Users: [--online] [--port PATH] [--code CODE])"),
                           [](Cli::Context &c) { return edit(c, QStringLiteral("set")); }}};
-Cli::Registration regDelete{{QStringLiteral("item delete"), QStringLiteral("item delete INSTALLATION.axo BLOCK TABLE KEY"),
+Cli::Registration regDelete{{QStringLiteral("item delete"),
+                             QStringLiteral("item delete INSTALLATION.axo BLOCK TABLE KEY (Users: [--online] [--port PATH] [--code CODE])"),
                              [](Cli::Context &c) { return edit(c, QStringLiteral("delete")); }}};
 Cli::Registration regList{{QStringLiteral("item list"), QStringLiteral("item list INSTALLATION.axo BLOCK TABLE"),
                            [](Cli::Context &c) { return item(c, false); }}};

@@ -13,6 +13,7 @@
 #include "editors/SensorRules.h"
 #include "editors/TimetableRules.h"
 #include "editors/ZoneRules.h"
+#include "users/UserRules.h"
 
 // One line per block table. The rules of each editor are added here when the
 // editor exists; the order is the order `veltrona-cli item` lists them in.
@@ -48,6 +49,7 @@ const QList<EditorCatalog::Entry> &EditorCatalog::entries()
         {QStringLiteral("Indoor"), QString(), [](const EditorContext &c) { return std::make_unique<IndoorRules>(c); }},
         {QStringLiteral("GUnits"), QString(), [](const EditorContext &c) { return std::make_unique<GuardUnitRules>(c); }},
         {QStringLiteral("Msgs"), QStringLiteral("STAN_MES"), [](const EditorContext &c) { return std::make_unique<FixedRowsRules>(c, QStringLiteral("NR")); }},
+        {QStringLiteral("Users"), QStringLiteral("USR"), [](const EditorContext &c) { return std::make_unique<UserRules>(c); }},
     };
     return list;
 }

@@ -649,6 +649,13 @@ void Link::acceptFrame(PortRole role, const FrameReceiver &receiver)
     // While an exchange waits, a frame from another address is stored (an
     // incidence) but is no answer.
     const bool isAnswer = !system || !m_waitingAnswer || fromDestination;
+    if (code == 0x01 && !system) {
+        // On the proximity port 0x01 is the reader's own frame, which the
+        // enrolment reader acknowledges: no answer to any request.
+        m_trace.record(LinkTrace::Direction::Received, kPcAddress, source, code, receiver.raw());
+        emit proximityFrame(source, code, data.mid(1, data.size() - 2));
+        return;
+    }
     if (code == 0x01) {
         // "Busy, still working": taken only while no answer has come since
         // the last frame was sent; it never replaces a real answer.

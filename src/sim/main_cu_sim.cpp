@@ -14,6 +14,13 @@
 // reads; every other address reads 00); --decoder (or --device) puts a
 // device with the two code bytes HHHH on the decoder bus of unit CU (it
 // answers the tests of request '(').
+//                   [--reader LINK2 [--cards HEX[,HEX...]] [--card-every MS]]
+//
+// Enrolment reader: --reader serves the proximity enrolment reader (address
+// 0x82) on a second pseudo-terminal of its own, LINK2, whose slave path is
+// printed on the second line ("reader PATH"); while the program holds that
+// line open the reader presents the cards of --cards (ten hexadecimal
+// digits each), one every --card-every milliseconds (default 300).
 //
 // Incidences: --push queues an incidence record (the bytes after the answer
 // code 'H', in hexadecimal) that unit CU pushes once the PC registers;
@@ -51,6 +58,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -58,6 +66,7 @@
 
 #include "sim/SimBus.h"
 #include "sim/SimCentralUnit.h"
+#include "sim/SimEnrolmentReader.h"
 #include "sim/SimIncidenceSource.h"
 #include "sim/SimModem.h"
 
@@ -132,6 +141,7 @@ public:
     }
 
     qint64 bytesWritten() const { return m_written; }
+    bool programOpen() const { return m_open; }
 
 private:
     enum class Direction { FromPc, ToPc };
@@ -288,6 +298,12 @@ int main(int argc, char **argv)
     parser.addOption({QStringList{QStringLiteral("decoder"), QStringLiteral("device")},
                       QStringLiteral("A device (4 hex digits) that answers on the decoder bus of unit CU."),
                       QStringLiteral("CU:HHHH")});
+    parser.addOption({QStringLiteral("reader"), QStringLiteral("Symbolic link to the enrolment reader's own slave device."),
+                      QStringLiteral("LINK2")});
+    parser.addOption({QStringLiteral("cards"), QStringLiteral("Cards the reader presents (ten hex digits, comma separated)."),
+                      QStringLiteral("HEX")});
+    parser.addOption({QStringLiteral("card-every"), QStringLiteral("Present the next card every MS ms (default 300)."),
+                      QStringLiteral("MS")});
     parser.addOption({QStringLiteral("log"), QStringLiteral("Write every frame from the PC to FILE, one a line."),
                       QStringLiteral("FILE")});
     parser.process(app);
@@ -453,36 +469,86 @@ int main(int argc, char **argv)
     if (pushEvery > 0)
         source.start(pushEvery);
 
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-        std::perror("veltrona-cu-sim: pseudo-terminal");
-        return 1;
-    }
-    const char *slaveName = ::ptsname(master);
-    if (!slaveName) {
-        std::perror("veltrona-cu-sim: ptsname");
-        return 1;
-    }
-    const QByteArray slavePath(slaveName);
-    {
-        // Raw mode: no echo, no line editing, no translation of CR or NL.
-        const int slave = ::open(slavePath.constData(), O_RDWR | O_NOCTTY);
-        if (slave >= 0) {
-            termios t{};
-            if (::tcgetattr(slave, &t) == 0) {
-                ::cfmakeraw(&t);
-                ::tcsetattr(slave, TCSANOW, &t);
-            }
-            ::close(slave);
+    // A pseudo-terminal in raw mode whose slave `symlinkPath` points at;
+    // the master, or -1 (the reason printed).
+    auto openPty = [](const QString &symlinkPath, QByteArray *slavePathOut) {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+            std::perror("veltrona-cu-sim: pseudo-terminal");
+            return -1;
         }
+        const char *slaveName = ::ptsname(master);
+        if (!slaveName) {
+            std::perror("veltrona-cu-sim: ptsname");
+            return -1;
+        }
+        const QByteArray slavePath(slaveName);
+        {
+            // Raw mode: no echo, no line editing, no translation of CR or NL.
+            const int slave = ::open(slavePath.constData(), O_RDWR | O_NOCTTY);
+            if (slave >= 0) {
+                termios t{};
+                if (::tcgetattr(slave, &t) == 0) {
+                    ::cfmakeraw(&t);
+                    ::tcsetattr(slave, TCSANOW, &t);
+                }
+                ::close(slave);
+            }
+        }
+        const QByteArray linkPath = QFile::encodeName(symlinkPath);
+        ::unlink(linkPath.constData());
+        if (::symlink(slavePath.constData(), linkPath.constData()) != 0) {
+            std::perror("veltrona-cu-sim: symlink");
+            return -1;
+        }
+        *slavePathOut = slavePath;
+        return master;
+    };
+
+    // The enrolment reader's own line and the cards it presents.
+    const QString readerLink = parser.value(QStringLiteral("reader"));
+    QStringList cards;
+    for (const QString &card : parser.value(QStringLiteral("cards")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString c = card.trimmed();
+        if (c.size() != 10 || QByteArray::fromHex(c.toLatin1()).toHex().compare(c.toLatin1(), Qt::CaseInsensitive) != 0) {
+            std::fprintf(stderr, "veltrona-cu-sim: bad card '%s' (ten hexadecimal digits)\n", qPrintable(c));
+            return 2;
+        }
+        cards << c;
     }
-    const QByteArray linkPath = QFile::encodeName(link);
-    ::unlink(linkPath.constData());
-    if (::symlink(slavePath.constData(), linkPath.constData()) != 0) {
-        std::perror("veltrona-cu-sim: symlink");
+    const int cardEvery = parser.isSet(QStringLiteral("card-every")) ? parser.value(QStringLiteral("card-every")).toInt(&ok) : 300;
+    if (parser.isSet(QStringLiteral("card-every")) && (!ok || cardEvery < 1)) {
+        std::fprintf(stderr, "veltrona-cu-sim: bad --card-every value\n");
+        return 2;
+    }
+    if (!cards.isEmpty() && readerLink.isEmpty()) {
+        std::fprintf(stderr, "veltrona-cu-sim: --cards needs --reader\n");
+        return 2;
+    }
+
+    QByteArray slavePath;
+    const int master = openPty(link, &slavePath);
+    if (master < 0)
         return 1;
-    }
     std::printf("%s\n", slavePath.constData());
+
+    SimBus readerBus;
+    std::unique_ptr<PtyLine> readerLine;
+    QTimer cardTimer;
+    if (!readerLink.isEmpty()) {
+        QByteArray readerSlave;
+        const int readerMaster = openPty(readerLink, &readerSlave);
+        if (readerMaster < 0)
+            return 1;
+        std::printf("reader %s\n", readerSlave.constData());
+        readerLine = std::make_unique<PtyLine>(readerMaster, &readerBus, baud);
+        QObject::connect(&cardTimer, &QTimer::timeout, &readerBus, [&] {
+            if (cards.isEmpty() || !readerLine->programOpen())
+                return;
+            readerBus.enrolmentReader()->presentCard(cards.takeFirst());
+        });
+        cardTimer.start(cardEvery);
+    }
     std::fflush(stdout);
 
     PtyLine line(master, &bus, baud);
@@ -524,7 +590,9 @@ int main(int argc, char **argv)
     });
 
     const int rc = app.exec();
-    ::unlink(linkPath.constData());
+    ::unlink(QFile::encodeName(link).constData());
+    if (!readerLink.isEmpty())
+        ::unlink(QFile::encodeName(readerLink).constData());
     ::close(master);
     return rc;
 }

@@ -61,7 +61,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
-        QTest::newRow("unknown table") << QStringList{"list", "North", "Users"} << 2;
+        QTest::newRow("unknown table") << QStringList{"list", "North", "Visitors"} << 2;
         QTest::newRow("key that is not a number") << QStringList{"show", "North", "Timetables", "x"} << 2;
         QTest::newRow("key with too many parts") << QStringList{"show", "North", "Timetables", "3,4"} << 2;
         QTest::newRow("missing key") << QStringList{"show", "North", "Timetables"} << 2;
