@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "editors/EditorRules.h"
+// QPointer<Table> below needs the whole class in every file that includes this.
+#include "store/engine/Table.h"
 
 class FieldBinding;
 class QCheckBox;
@@ -17,7 +19,6 @@ class QSpinBox;
 class QCloseEvent;
 class QShowEvent;
 class QVBoxLayout;
-class Table;
 class TableNavigator;
 struct ProgramState;
 
