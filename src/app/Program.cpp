@@ -36,6 +36,7 @@
 #include "transfer/ui/F_Asist00.h"
 #include "transfer/ui/F_Blocks_Sum.h"
 #include "transfer/ui/F_Borra_Bl.h"
+#include "transfer/ui/F_Import.h"
 #include "transfer/ui/F_Load_B.h"
 #include "transfer/ui/SendWizard.h"
 
@@ -264,6 +265,7 @@ void Program::attachInstallationCommands()
         TF_Blocks_Sum::run(&window, window.workFolder(), window.installationName());
     });
     SendWizard::attachToInstallationWindow();
+    TF_Import::attachToInstallationWindow();
     registerAccessEditors();
     registerDeviceEditors2();
     TF_Control_P::attachToInstallationWindow();

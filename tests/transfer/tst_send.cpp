@@ -311,6 +311,37 @@ private slots:
         QCOMPARE(t.text("TIPO_DISPOSITIVO"), Lang::word("SEN"));
     }
 
+    // A unit that stops answering part-way through the extraction (slots are
+    // read from the highest down) or misses one slot: the extraction fails
+    // and the block's users stay exactly as they were.
+    void extractionCutPartWayKeepsUsers_data()
+    {
+        QTest::addColumn<int>("silentFrom");
+        QTest::addColumn<int>("silentTo");
+        QTest::newRow("silent from slot 3 down") << 1 << 3;
+        QTest::newRow("slot 4 unanswered") << 4 << 4;
+    }
+    void extractionCutPartWayKeepsUsers()
+    {
+        QFETCH(int, silentFrom);
+        QFETCH(int, silentTo);
+        for (int slot = 1; slot <= 6; ++slot)
+            m_unit->setSlot(slot, userRecord(QStringLiteral("UNIT %1").arg(slot), 100 + slot));
+        m_unit->setOccupiedSlots(6);
+        m_unit->ignoreReads(1, MemoryMap::userSlotReadAddress(silentFrom), MemoryMap::userSlotReadAddress(silentTo) + 31);
+        const QMap<int, QString> before = usersByPosition();
+        QVERIFY(!before.isEmpty());
+
+        CuBracket bracket(*m_commands);
+        QVERIFY(bracket.open(kInstallation, kCu, {kCu}));
+        const Receive::ExtractResult r = Receive::extractUsers(*m_commands, m_work, prefix());
+        bracket.close();
+        QVERIFY(!r.ok);
+        QCOMPARE(r.timedOut, silentTo - silentFrom + 1);
+        QVERIFY2(r.message.contains("not changed"), qPrintable(r.message));
+        QCOMPARE(usersByPosition(), before);
+    }
+
     // All 32 scheduler records are read; a start of 0x25 0x00 is no time; a
     // relay group with time 255 is not imported.
     void receiveConfiguration()

@@ -338,6 +338,8 @@ void TF_Principal::buildCommands()
     makeAction(QStringLiteral("M_UPD_USERS"), QStringLiteral("user"), h("SEND_USERS"), QStringLiteral("SEND_USERS"));
     makeAction(QStringLiteral("M_UPD_CONFIG"), QStringLiteral("options"), h("SEND_CONFIG"), QStringLiteral("SEND_CONFIG"));
     makeAction(QStringLiteral("M_UPD_ALL"), QStringLiteral("central_unit"), h("SEND_ALL"), QStringLiteral("SEND_ALL"));
+    makeAction(QStringLiteral("L_RECIBIR_CONF"), QStringLiteral("options"), h("RECEIVE_CONFIG"),
+               QStringLiteral("RECEIVE_CONFIG"));
     makeAction(QStringLiteral("M_EXPAND"), QString(), [this] { m_tree->expandAll(); });
     makeAction(QStringLiteral("M_COLLAPSE"), QString(), [this] { m_tree->collapseAll(); });
     m_itemEntry = makeAction(QStringLiteral("M_ITEM"), QStringLiteral("central_unit"), h("SEND"), QStringLiteral("SEND"));
@@ -530,6 +532,7 @@ QWidget *TF_Principal::buildBlockPage()
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(actionButton(m_actions.value(QStringLiteral("B_SAVE_BLOCK")), box));
     buttons->addWidget(actionButton(m_actions.value(QStringLiteral("L_RELAYS")), box));
+    buttons->addWidget(actionButton(m_actions.value(QStringLiteral("L_RECIBIR_CONF")), box));
     auto *restrictions = actionButton(m_actions.value(QStringLiteral("B_RESTRICTIONS")), box);
     m_restrictions = restrictions;
     buttons->addWidget(restrictions);
@@ -646,6 +649,7 @@ void TF_Principal::buildMenus()
     update->setObjectName(QStringLiteral("M_UPDATE_CU"));
     for (const char *n : {"M_UPD_USERS", "M_UPD_CONFIG", "M_UPD_ALL"})
         update->addAction(m_actions.value(QLatin1String(n)));
+    m_blockMenu->addAction(m_actions.value(QStringLiteral("L_RECIBIR_CONF")));
     m_blockMenu->addSeparator();
     m_blockMenu->addAction(m_actions.value(QStringLiteral("M_EXPAND")));
     m_blockMenu->addAction(m_actions.value(QStringLiteral("M_COLLAPSE")));
@@ -1061,7 +1065,7 @@ void TF_Principal::handleSelection()
     m_ruleEnabled[QStringLiteral("B_DELETE_COMPONENT")] = s.deleteComponent;
     m_ruleEnabled[QStringLiteral("B_DELETE_BLOCK")] = s.deleteBlock;
     m_ruleEnabled[QStringLiteral("B_RELES")] = s.relays;
-    for (const char *n : {"M_UPD_USERS", "M_UPD_CONFIG", "M_UPD_ALL"})
+    for (const char *n : {"M_UPD_USERS", "M_UPD_CONFIG", "M_UPD_ALL", "L_RECIBIR_CONF"})
         m_ruleEnabled[QLatin1String(n)] = s.updateCu;
     for (const char *n : {"B_UPAXO", "M_UPDATE_DATA"})
         m_ruleEnabled[QLatin1String(n)] = s.upAxo;

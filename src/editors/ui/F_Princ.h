@@ -50,6 +50,7 @@ struct ProgramState;
 //   NEW_USER             new-user window
 //   SEND                 send wizard for sendKey() of the selected node and selectedBlock()
 //   SEND_USERS, SEND_CONFIG, SEND_ALL   "Update CU" entries for selectedBlock()
+//   RECEIVE_CONFIG       receive the scheduler and relay groups of selectedBlock()'s CU
 //   TRADES               trades window for selectedBlock()
 //   END_CU_SESSION, HANG_UP_MODEM   link work run when the window closes
 // The delete-block confirmation is a question: setDeleteBlockQuestion().
