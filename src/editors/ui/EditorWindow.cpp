@@ -203,7 +203,7 @@ bool EditorWindow::finishEditing()
 {
     if (m_finished || m_readOnly)
         return true;
-    if (!settleRecord())
+    if (!settleRecord() || !settleOtherTables())
         return false;
     m_finished = true;
     try {

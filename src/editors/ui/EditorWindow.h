@@ -106,6 +106,10 @@ protected:
     // Whether closing posts the current record again when nothing is pending
     // (so its save rules and device usage run once more).
     virtual bool repostOnClose() const { return true; }
+    // Posts what the operator left pending in the window's other tables,
+    // after the record of table() is settled; false (the refusal shown)
+    // keeps the window open with the typed values in place.
+    virtual bool settleOtherTables() { return true; }
 
     void closeEvent(QCloseEvent *event) override;
     // Return in a field must not press a button (close the editor, toggle a

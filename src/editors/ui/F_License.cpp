@@ -159,18 +159,24 @@ void TF_License::openFloorCodes()
         codes.exec();
 }
 
+bool TF_License::settleOtherTables()
+{
+    if (!m_times->isOpen() || m_times->state() == Table::State::Browse)
+        return true;
+    try {
+        m_times->post();
+        return true;
+    } catch (const Abort &) {
+        // The rule has shown why; the typed times stay for the operator to mend.
+    } catch (const EngineError &e) {
+        Dialogs::instance().warning(e.text());
+    }
+    m_pages->setCurrentWidget(m_timePage);
+    return false;
+}
+
 void TF_License::closeRules()
 {
-    if (m_times->isOpen() && m_times->state() != Table::State::Browse) {
-        try {
-            m_times->post();
-        } catch (const Abort &) {
-            m_times->cancel();
-        } catch (const EngineError &e) {
-            Dialogs::instance().warning(e.text());
-            m_times->cancel();
-        }
-    }
     if (LiftTimeRules::bothTimesZero(state().workFolder, TableFamilies::blockPrefix(installation(), block())))
         Dialogs::instance().warning(Lang::lines(QStringLiteral("F_Lifts2_MENSA0"), 0, 1));
     const int user = m_pages->indexOf(m_userPage);

@@ -42,6 +42,7 @@ public:
 
 protected:
     void closeRules() override;
+    bool settleOtherTables() override;
 
 private:
     void openFloorCodes();

@@ -7,6 +7,8 @@
 #include "editors/ui/DeviceViews.h"
 #include "editors/ui/F_Rel.h"
 #include "editors/ui/F_Rele_Desc.h"
+#include "editors/ui/PanelEditors.h"
+#include "editors/ui/PickingEditors.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
 #include "store/TableFamilies.h"
@@ -106,6 +108,10 @@ TF_Sensor_T::TF_Sensor_T(ProgramState &state, const QString &installation, const
             }
         }
         connect(m_guard, &QButtonGroup::idClicked, this, [this](int id) { chooseGuard(Guard(id)); });
+        auto *units = new QPushButton(t("F_Sensor_T_View_GUnits", "View gu units  "), box);
+        units->setObjectName(QStringLiteral("B_GUNITS"));
+        h->addWidget(units);
+        connect(units, &QPushButton::clicked, this, &TF_Sensor_T::viewGuardUnits);
         v->addWidget(box);
     }
     if (type == 6) {
@@ -121,18 +127,36 @@ TF_Sensor_T::TF_Sensor_T(ProgramState &state, const QString &installation, const
         QComboBox *phoneGroup = numberList(form(), "CB_N1", SensorRules::kLastPhoneGroup, 1, true);
         m_phones = new QLabel(form());
         m_phones->setObjectName(QStringLiteral("L_PHONES"));
+        auto *choose = new QPushButton(t("F_Sensor_T4_Sel_Phones", "Sel phones"), form());
+        choose->setObjectName(QStringLiteral("B_PHONES"));
+        connect(choose, &QPushButton::clicked, this, &TF_Sensor_T::selectPhones);
+        auto *line = new QHBoxLayout;
+        line->addWidget(phoneGroup);
+        line->addWidget(choose);
+        line->addStretch();
         auto *row = new QFormLayout;
-        row->addRow(t("F_Sensor_T4_GNum", "GNum :"), phoneGroup);
+        row->addRow(t("F_Sensor_T4_GNum", "GNum :"), line);
         row->addRow(QString(), m_phones);
         v->addLayout(row);
         bindLookup(phoneGroup, QStringLiteral("N1"));
     }
     if (type == 2 || type == 9 || type == 6 || type == 4) {
         QComboBox *message = numberList(form(), "CB_N3", SensorRules::kLastMessage, 2, true);
+        auto *line = new QHBoxLayout;
+        line->addWidget(message);
+        if (type != 4) {
+            // The dialer's number is a voice message recorded in the dialer,
+            // not one of the texts shown on a guard unit.
+            auto *edit = new QPushButton(t("F_Sensor_T_Edit_Messages", "Edit messages"), form());
+            edit->setObjectName(QStringLiteral("B_MESSAGES"));
+            connect(edit, &QPushButton::clicked, this, &TF_Sensor_T::editMessages);
+            line->addWidget(edit);
+        }
+        line->addStretch();
         auto *row = new QFormLayout;
         row->addRow(type == 4 ? t("F_Sensor_T4_Voice", "Voice message number :")
                               : t("F_Sensor_T_Message", "Select message that will be shown"),
-                    message);
+                    line);
         v->addLayout(row);
         bindLookup(message, QStringLiteral("N3"));
     }
@@ -284,6 +308,35 @@ void TF_Sensor_T::chooseGuard(Guard choice)
     showRecord();
 }
 
+void TF_Sensor_T::writePicked(const QString &field, const std::optional<QString> &picked)
+{
+    // "Cancel" in the picking window changes nothing, not even the row's state.
+    if (!picked || !startEdit())
+        return;
+    table()->setText(field, *picked);
+    showFields();
+    showRecord();
+}
+
+void TF_Sensor_T::editMessages()
+{
+    const QString current = table()->isOpen() ? table()->text(QStringLiteral("N3")) : QString();
+    writePicked(QStringLiteral("N3"), TF_Mes::pick(state(), installation(), block(), current, this));
+}
+
+void TF_Sensor_T::selectPhones()
+{
+    const QString current = table()->isOpen() ? table()->text(QStringLiteral("N1")) : QString();
+    writePicked(QStringLiteral("N1"), TF_Phone::pick(state(), installation(), block(), current, this));
+}
+
+void TF_Sensor_T::viewGuardUnits()
+{
+    TF_Conserje units(state(), installation(), block(), this);
+    if (units.openGrid())
+        units.exec();
+}
+
 void TF_Sensor_T::showRecord()
 {
     Table *tbl = table();
@@ -299,8 +352,9 @@ void TF_Sensor_T::showRecord()
         if (QAbstractButton *b = m_guard->button(int(shown)))
             b->setChecked(true);
         m_additional->setEnabled(shown == Guard::Additional);
-        for (QWidget *w : form()->findChildren<QWidget *>(QStringLiteral("CB_N3")))
-            w->setEnabled(shown != Guard::No);
+        for (const QString &name : {QStringLiteral("CB_N3"), QStringLiteral("B_MESSAGES")})
+            for (QWidget *w : form()->findChildren<QWidget *>(name))
+                w->setEnabled(shown != Guard::No);
     }
     showRelayStatus();
     showPhones();

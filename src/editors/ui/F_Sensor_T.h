@@ -2,6 +2,8 @@
 
 #include "editors/ui/EditorWindow.h"
 
+#include <optional>
+
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -28,6 +30,15 @@ public:
     // The relay status lines (0..3); empty for a type without a relay.
     QString statusText(int line) const;
 
+    // "Edit messages": the messages window, modal; its "Select" writes the
+    // chosen message into N3.
+    void editMessages();
+    // "Sel phones": the telephone window, modal; its "Select" writes the
+    // chosen telephone group into N1.
+    void selectPhones();
+    // "View gu units": the block's guard unit editor, modal.
+    void viewGuardUnits();
+
 protected:
     void fieldLeft(const QString &field) override;
 
@@ -36,6 +47,9 @@ private:
     void showRelayStatus();
     void showPhones();
     bool startEdit();
+    // A value picked in another window written into `field` of the current
+    // row (which goes into edit); none leaves the row as it was.
+    void writePicked(const QString &field, const std::optional<QString> &picked);
 
     int m_type;
     QButtonGroup *m_guard = nullptr;
