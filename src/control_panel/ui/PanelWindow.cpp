@@ -1,5 +1,7 @@
 #include "control_panel/ui/PanelWindow.h"
 
+#include "common/ui/BusyAnimation.h"
+
 #include "app/F_Pass3.h"
 #include "frame/ProgramState.h"
 #include "common/ui/Icons.h"
@@ -55,7 +57,12 @@ TF_CP_Window::TF_CP_Window(const QString &objectName, const QString &title, bool
     m_body = new QVBoxLayout;
     auto *right = new QVBoxLayout;
     right->addLayout(m_body, 1);
-    right->addWidget(m_status);
+    auto *statusRow = new QHBoxLayout;
+    m_animation = new BusyAnimation(this);
+    m_animation->setObjectName(QStringLiteral("Animate"));
+    statusRow->addWidget(m_animation);
+    statusRow->addWidget(m_status, 1);
+    right->addLayout(statusRow);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(right, 1);
@@ -108,7 +115,7 @@ QList<PanelResult> TF_CP_Window::runWork(const QList<PanelTarget> &targets, cons
         return {};
     PanelFrame frame(*commands, SendSession::programMonitor());
     frame.setProgress([this](const PanelTarget &t) {
-        m_status->setText(t.text());
+        setStatus(t.text());
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     setEnabled(false);
@@ -121,7 +128,7 @@ QList<PanelResult> TF_CP_Window::runWork(const QList<PanelTarget> &targets, cons
         if (!r.ok)
             row->setToolTip(0, r.reason);
     }
-    m_status->setText(T("F_CP_NOT_CONNECTED", "Not Connected"));
+    setStatusRest();
     return results;
 }
 
@@ -139,10 +146,15 @@ void TF_CP_Window::addResult(const PanelTarget &target, bool ok, const QString &
 void TF_CP_Window::setStatus(const QString &text)
 {
     m_status->setText(text);
+    m_animation->start();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TF_CP_Window::setStatusRest() { m_status->setText(T("F_CP_NOT_CONNECTED", "Not Connected")); }
+void TF_CP_Window::setStatusRest()
+{
+    m_status->setText(T("F_CP_NOT_CONNECTED", "Not Connected"));
+    m_animation->stop();
+}
 
 bool *TF_CP_Window::connectionOpenFlag() { return m_state ? &m_state->cuSessionOpen : &m_ownConnectionFlag; }
 

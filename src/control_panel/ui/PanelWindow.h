@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class BusyAnimation;
 class QLabel;
 class QRadioButton;
 class QTreeWidget;
@@ -66,6 +67,7 @@ private:
     QList<PanelTarget> m_cus;
     QLabel *m_installLabel;
     QLabel *m_status;
+    BusyAnimation *m_animation = nullptr;
     QTreeWidget *m_tree;
     QRadioButton *m_r1 = nullptr;
     QRadioButton *m_r2 = nullptr;
