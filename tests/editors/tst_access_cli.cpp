@@ -3,7 +3,6 @@
 #include "store/engine/Table.h"
 #include "support/TestPaths.h"
 
-#include <QProcess>
 #include <QtTest>
 
 class TestAccessCli : public QObject {
@@ -12,22 +11,8 @@ class TestAccessCli : public QObject {
     TestFolders m_folders;
     QString m_site;
 
-    struct Run {
-        int code;
-        QString out;
-        QString err;
-    };
-
-    Run cli(const QStringList &args)
-    {
-        QProcess p;
-        p.start(TestPaths::cliExecutable(),
-                QStringList{QStringLiteral("--config-dir"), m_folders.configDir(), QStringLiteral("--system-dir"),
-                            m_folders.systemDir()}
-                    + args);
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
+    using Run = CliResult;
+    Run cli(const QStringList &args) { return TestPaths::runCli(m_folders, args); }
 
     QStringList usage()
     {

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QProcess>
 
 TestFolders::TestFolders()
 {
@@ -26,5 +27,15 @@ QString cliExecutable() { return binaryDir() + QStringLiteral("/veltrona-cli"); 
 QString cuSimExecutable() { return binaryDir() + QStringLiteral("/veltrona-cu-sim"); }
 QString templateDir() { return QStringLiteral(VELTRONA_BUILD_TEMPLATE_DIR); }
 QString sourceDir() { return QStringLiteral(VELTRONA_SOURCE_DIR); }
+
+CliResult runCli(const TestFolders &folders, const QStringList &args)
+{
+    QProcess p;
+    p.start(cliExecutable(), QStringList{QStringLiteral("--config-dir"), folders.configDir(), QStringLiteral("--system-dir"),
+                                         folders.systemDir()}
+                                 + args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
 
 } // namespace TestPaths

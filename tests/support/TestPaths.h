@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A private config, system and work folder for one test, seeded from the
@@ -21,6 +22,13 @@ private:
     QString m_error;
 };
 
+// One run of veltrona-cli on a test's own config and system folders.
+struct CliResult {
+    int code;
+    QString out;
+    QString err;
+};
+
 // Paths of the build tree, for tests that run the executables.
 namespace TestPaths {
 QString binaryDir();
@@ -28,4 +36,7 @@ QString cliExecutable();
 QString cuSimExecutable();
 QString templateDir();
 QString sourceDir();
+// Runs veltrona-cli with `args` on the folders' config and system folders
+// and waits (up to a minute) for it to end.
+CliResult runCli(const TestFolders &folders, const QStringList &args);
 } // namespace TestPaths
