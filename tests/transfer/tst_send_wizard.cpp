@@ -265,6 +265,20 @@ private slots:
         QVERIFY(!m_link->operationUnderWay());
     }
 
+    // The windows that mean "send this now" confirm the wizard themselves:
+    // the send runs at once and the wizard closes after it.
+    void startSendsWithoutConfirm()
+    {
+        QVERIFY(SendWizard::start(m_state, kInstallation, kBlock, QStringLiteral("PRO")));
+        TF_Asist01 *wizard = TF_Asist01::instance(m_state);
+        QCOMPARE(keysOf(wizard->lastResult()), QStringLiteral("PRO"));
+        QCOMPARE(recordsNotInUnit(m_work, QStringLiteral("PRO"), *m_unit), QString());
+        QVERIFY(!wizard->isVisible());
+        QVERIFY(!m_link->operationUnderWay());
+        // Not to a block the installation does not hold.
+        QVERIFY(!SendWizard::start(m_state, kInstallation, QStringLiteral("Nowhere"), QStringLiteral("PRO")));
+    }
+
     // A level 2 operator sees the block list: "Up. AXO" sends the users of
     // the block chosen there.
     void upAxoOfALevelTwoOperatorSendsTheBlocksUsers()

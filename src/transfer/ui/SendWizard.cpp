@@ -31,6 +31,15 @@ bool open(ProgramState &state, const QString &installation, const QString &block
     return true;
 }
 
+bool start(ProgramState &state, const QString &installation, const QString &block, const QString &kindKey,
+           QWidget *parent)
+{
+    if (!open(state, installation, block, kindKey, Show::Modeless, parent))
+        return false;
+    TF_Asist01::instance(state, parent)->B_CONFIRMClick();
+    return true;
+}
+
 bool afterEdit(ProgramState &state, const QString &installation, const QString &block, const QString &kindKey,
                Show show, QWidget *parent)
 {

@@ -18,6 +18,13 @@ enum class Show { Modeless, Modal };
 bool open(ProgramState &state, const QString &installation, const QString &block, const QString &kindKey, Show show,
           QWidget *parent = nullptr);
 
+// Fills the wizard the same way, shows it and confirms it at once: the send
+// runs without waiting for "Confirm" (the windows that mean "send this now":
+// "Update users list", "Send user list", the apartments' update). Returns
+// after the send; false when the wizard could not be shown.
+bool start(ProgramState &state, const QString &installation, const QString &block, const QString &kindKey,
+           QWidget *parent = nullptr);
+
 // What every editor does when it closes: the update prompt (while the
 // option is on), and on OK the wizard for the editor's kind and block.
 // True when the wizard was opened.
