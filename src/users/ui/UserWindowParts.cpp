@@ -42,6 +42,7 @@ Entries &entries()
 UserWindowContext contextOf(TF_Principal &window)
 {
     UserWindowContext context;
+    context.state = &window.state();
     context.folder = window.workFolder();
     context.installation = window.installationName();
     context.operatorLevel = window.state().operatorLevel;

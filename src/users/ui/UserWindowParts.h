@@ -8,10 +8,12 @@
 
 class QWidget;
 class TF_Principal;
+struct ProgramState;
 struct UserUnit;
 
 // The installation the users windows act on.
 struct UserWindowContext {
+    ProgramState *state = nullptr; // the program's state (settings, session)
     QString folder;       // work folder, ending in '/'
     QString installation; // N
     QStringList blocks;   // the installation's blocks, in the tree's order
