@@ -3,6 +3,7 @@
 // 64 profiles, saving an access point with both relays (usage rows
 // rewritten), and closing the access point editor (membership refresh and
 // lift cleaning).
+#include "BenchKit.h"
 #include "editors/ui/F_Accesos.h"
 #include "editors/ui/F_Perf2.h"
 #include "frame/Lang.h"
@@ -22,24 +23,8 @@
 
 namespace {
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
+using BenchKit::median;
 
-template <typename Fill> void fill(const QString &work, const QString &file, int rows, Fill each)
-{
-    Table t(work, file);
-    t.open();
-    t.beginTransaction();
-    for (int i = 0; i < rows; ++i) {
-        t.append();
-        each(t, i);
-        t.post();
-    }
-    t.commit();
-}
 
 // The process's processor time in milliseconds: what the program itself
 // spends, without the waits for the disk to confirm its writes.
@@ -74,17 +59,17 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString prefix = inst + QLatin1Char('_') + block;
-    fill(work, prefix + "_Timetables.db", 32, [](Table &t, int i) {
+    BenchKit::fillTable(work, prefix + "_Timetables.db", 32, [](Table &t, int i) {
         t.setInteger(QStringLiteral("NUMERO"), i);
         t.setText(QStringLiteral("NOMBRE"), QStringLiteral("Timetable %1").arg(i));
     });
-    fill(work, prefix + "_Rele.db", 10, [](Table &t, int i) {
+    BenchKit::fillTable(work, prefix + "_Rele.db", 10, [](Table &t, int i) {
         t.setInteger(QStringLiteral("GRUPO"), i);
         t.setText(QStringLiteral("DESCRIPCION"), QStringLiteral("Group %1").arg(i));
         t.setText(QStringLiteral("ESTADO"), QStringLiteral("On"));
         t.setBoolean(QStringLiteral("VALIDO"), true);
     });
-    fill(work, prefix + "_Access.db", 32, [](Table &t, int i) {
+    BenchKit::fillTable(work, prefix + "_Access.db", 32, [](Table &t, int i) {
         t.setInteger(QStringLiteral("NUMERO"), i);
         t.setText(QStringLiteral("DESCRIPCION"), QStringLiteral("Door %1").arg(i));
         t.setText(QStringLiteral("TIPO"), QStringLiteral("Audio + Video + Proximity"));
@@ -93,19 +78,19 @@ int main(int argc, char **argv)
                   QStringLiteral("%1").arg(100 + i, 3, 10, QLatin1Char('0')));
         t.setInteger(QStringLiteral("HORARIO"), i);
     });
-    fill(work, prefix + "_Group_Zones.db", 32, [](Table &t, int i) {
+    BenchKit::fillTable(work, prefix + "_Group_Zones.db", 32, [](Table &t, int i) {
         t.setInteger(QStringLiteral("NUMERO"), i);
         t.setText(QStringLiteral("DESCRIPCION"), QStringLiteral("Area %1").arg(i));
         for (int z = 0; z < 32; z += 3)
             t.setBoolean(QStringLiteral("Z%1").arg(z), true);
     });
-    fill(work, prefix + "_Profiles.db", 64, [](Table &t, int i) {
+    BenchKit::fillTable(work, prefix + "_Profiles.db", 64, [](Table &t, int i) {
         t.setInteger(QStringLiteral("NUMERO_PERFIL"), i);
         t.setText(QStringLiteral("DESCRIPCION"), QStringLiteral("Profile %1").arg(i));
         t.setInteger(QStringLiteral("P1GZ"), i % 32);
         t.setInteger(QStringLiteral("P1H"), i % 32);
     });
-    fill(work, prefix + "_Lift.db", 8, [](Table &t, int i) {
+    BenchKit::fillTable(work, prefix + "_Lift.db", 8, [](Table &t, int i) {
         t.setText(QStringLiteral("DESCRIPCION"), QStringLiteral("Lift %1").arg(i));
         for (int a = 0; a < 32; a += 2)
             t.setBoolean(QStringLiteral("A%1").arg(a, 2, 10, QLatin1Char('0')), true);

@@ -1,6 +1,7 @@
 // Relay and sensor editor figures on a full block (ten relay groups, ten
 // sensor groups of every type, every description filled, 2,000 usage rows):
 // opening each window, and the relationship list of the usage rows.
+#include "BenchKit.h"
 #include "editors/UsageListing.h"
 #include "editors/ui/DeviceViews.h"
 #include "editors/ui/F_Nuevo_R.h"
@@ -10,16 +11,10 @@
 #include "editors/ui/F_Sensor_T.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
-#include "store/InstallationStore.h"
-#include "store/TableFamilies.h"
 #include "store/engine/Table.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TestPaths.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -27,22 +22,9 @@ namespace {
 
 constexpr int kRuns = 7;
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
 double measure(const std::function<void()> &work)
 {
-    QList<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    return median(times);
+    return BenchKit::medianMs(kRuns, work);
 }
 
 void fillDescriptions(const QString &folder, const QString &file)
@@ -60,17 +42,11 @@ void fillDescriptions(const QString &folder, const QString &file)
 
 void fillUsage(const QString &folder, const QString &file, int rows)
 {
-    Table t(folder, file);
-    t.open();
-    t.beginTransaction();
-    for (int i = 0; i < rows; ++i) {
-        t.append();
+    BenchKit::fillTable(folder, file, rows, [](Table &t, int i) {
         t.setText(QStringLiteral("WHO"), QString::number(i % 64));
         t.setText(QStringLiteral("ITEM"), QString::number(i % 7));
         t.setText(QStringLiteral("DEVICE"), QStringLiteral("%1").arg((i * 37) % 1000, 3, 10, QLatin1Char('0')));
-        t.post();
-    }
-    t.commit();
+    });
 }
 
 } // namespace
@@ -80,22 +56,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TestFolders folders;
-    if (!folders.isValid()) {
-        std::fprintf(stderr, "folders: %s\n", qPrintable(folders.error()));
+    BenchKit::Site site(QStringLiteral("Full"), QStringLiteral("North"));
+    if (!site.ok())
         return 1;
-    }
-    Lang::open(Lang::filePath(), QStringLiteral("ENGLISH"));
-    ScriptedDialogs dialogs;
-    const QString work = folders.workDir();
-    const QString inst = QStringLiteral("Full");
-    const QString block = QStringLiteral("North");
-    InstallationStore::createInstallation(work, inst, InstallationStore::Connection::Local, QString(), QStringLiteral("COM1"));
-    if (!InstallationStore::addBlock(work, inst, {block, 1, 1, {true, true, true, true, true, true, true, true}})) {
-        std::fprintf(stderr, "addBlock failed\n");
-        return 1;
-    }
-    const QString prefix = TableFamilies::blockPrefix(inst, block);
+    const QString work = site.work();
+    const QString inst = site.installation();
+    const QString block = site.block();
+    const QString prefix = site.prefix();
     {
         Table relays(work, prefix + QStringLiteral("_Rele.db"));
         relays.open();

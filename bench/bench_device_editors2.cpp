@@ -2,6 +2,7 @@
 // panel, guard unit and apartments editors on a full block: every editor
 // shown on its first row, its grid or list filled, side by side with the
 // 150 ms an operator may wait for an editor to open.
+#include "BenchKit.h"
 #include "editors/ui/F_License.h"
 #include "editors/ui/F_Lift_Cod.h"
 #include "editors/ui/F_Lifts2.h"
@@ -10,41 +11,16 @@
 #include "editors/ui/PickingEditors.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
-#include "store/InstallationStore.h"
 #include "store/engine/Table.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TestPaths.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
 
 constexpr double kReferenceMs = 150;
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-// Appends `count` rows, row i from `fill`.
-void fillTable(const QString &work, const QString &file, int count, const std::function<void(Table &, int)> &fill)
-{
-    Table t(work, file);
-    t.open();
-    t.beginTransaction();
-    for (int i = 0; i < count; ++i) {
-        t.append();
-        fill(t, i);
-        t.post();
-    }
-    t.commit();
-}
 
 } // namespace
 
@@ -53,31 +29,22 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TestFolders folders;
-    if (!folders.isValid()) {
-        std::fprintf(stderr, "folders: %s\n", qPrintable(folders.error()));
+    BenchKit::Site site(QStringLiteral("Full"), QStringLiteral("North"));
+    if (!site.ok())
         return 1;
-    }
-    Lang::open(Lang::filePath(), QStringLiteral("ENGLISH"));
-    ScriptedDialogs dialogs;
-    const QString work = folders.workDir();
-    const QString inst = QStringLiteral("Full");
-    const QString block = QStringLiteral("North");
-    InstallationStore::createInstallation(work, inst, InstallationStore::Connection::Local, QString(), QStringLiteral("COM1"));
-    if (!InstallationStore::addBlock(work, inst, {block, 1, 1, {true, true, true, true, true, true, true, true}})) {
-        std::fprintf(stderr, "addBlock failed\n");
-        return 1;
-    }
-    const QString prefix = inst + QLatin1Char('_') + block;
+    const QString work = site.work();
+    const QString inst = site.installation();
+    const QString block = site.block();
+    const QString prefix = site.prefix();
     const auto file = [&prefix](const char *suffix) { return prefix + QLatin1String(suffix) + QStringLiteral(".db"); };
     // A full block: 32 access points, 64 lifts each reached from every
     // access point, 15 licences, 10 floor codes, 9 guard units, 1000 indoor
     // panels and 1020 users, all residents.
-    fillTable(work, file("_Access"), 32, [](Table &t, int i) {
+    BenchKit::fillTable(work, file("_Access"), 32, [](Table &t, int i) {
         t.setInteger(QStringLiteral("NUMERO"), i);
         t.setText(QStringLiteral("DESCRIPCION"), QStringLiteral("Door %1").arg(i));
     });
-    fillTable(work, file("_Lift"), 64, [](Table &t, int i) {
+    BenchKit::fillTable(work, file("_Lift"), 64, [](Table &t, int i) {
         t.setText(QStringLiteral("DESCRIPCION"), QStringLiteral("Lift %1").arg(i));
         t.setText(QStringLiteral("OFFSET"), QStringLiteral("%1").arg(i * 10, 3, 10, QLatin1Char('0')));
         t.setInteger(QStringLiteral("PLANTA_START"), 0);
@@ -85,24 +52,24 @@ int main(int argc, char **argv)
         for (int a = 0; a < 32; ++a)
             t.setBoolean(QStringLiteral("A%1").arg(a, 2, 10, QLatin1Char('0')), true);
     });
-    fillTable(work, file("_License"), 15, [](Table &t, int i) {
+    BenchKit::fillTable(work, file("_License"), 15, [](Table &t, int i) {
         t.setInteger(QStringLiteral("NUMERO"), i);
         t.setText(QStringLiteral("DESCRIPCION"), QStringLiteral("Licence %1").arg(i));
         t.setText(QStringLiteral("PL_NR1"), QStringLiteral("01"));
     });
-    fillTable(work, file("_Lift_Codes"), 10, [](Table &t, int i) {
+    BenchKit::fillTable(work, file("_Lift_Codes"), 10, [](Table &t, int i) {
         t.setInteger(QStringLiteral("NUMERO"), i);
         t.setText(QStringLiteral("PISO"), QString::number(i));
         t.setText(QStringLiteral("PL_NR"), QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
     });
-    fillTable(work, file("_GUnits"), 9, [](Table &t, int i) {
+    BenchKit::fillTable(work, file("_GUnits"), 9, [](Table &t, int i) {
         t.setText(QStringLiteral("CODIGO"), QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
     });
-    fillTable(work, file("_Indoor"), 1000, [](Table &t, int i) {
+    BenchKit::fillTable(work, file("_Indoor"), 1000, [](Table &t, int i) {
         t.setText(QStringLiteral("CODIGO"), QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
         t.setText(QStringLiteral("DESCRIPCION"), QStringLiteral("Panel %1").arg(i));
     });
-    fillTable(work, file("_Users"), 1020, [](Table &t, int i) {
+    BenchKit::fillTable(work, file("_Users"), 1020, [](Table &t, int i) {
         t.setText(QStringLiteral("NOMBRE"), QStringLiteral("RESIDENT %1").arg(i));
         t.setText(QStringLiteral("PISO_USR"), QStringLiteral("%1").arg(i % 40, 2, 10, QLatin1Char('0')));
         t.setText(QStringLiteral("PTA_PIN"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
@@ -129,18 +96,18 @@ int main(int argc, char **argv)
     std::printf("%-22s %10s %12s\n", "editor", "median ms", "reference ms");
     bool within = true;
     for (const auto &[name, open] : editors) {
-        QList<double> times;
-        for (int i = 0; i < 7; ++i) {
-            QElapsedTimer t;
-            t.start();
-            QWidget *w = open();
-            w->show();
-            QCoreApplication::processEvents();
-            times << t.nsecsElapsed() / 1e6;
-            w->hide();
-            delete w;
-        }
-        const double m = median(times);
+        QWidget *w = nullptr;
+        const double m = BenchKit::medianMs(
+            7,
+            [&w, &open = open] {
+                w = open();
+                w->show();
+                QCoreApplication::processEvents();
+            },
+            [&w] {
+                w->hide();
+                delete w;
+            });
         within = within && m <= kReferenceMs;
         std::printf("%-22s %10.1f %12.0f\n", name, m, kReferenceMs);
     }

@@ -1,6 +1,7 @@
 // Figures of the spreadsheet exchange, side by side with openpyxl doing the
 // same work in the same run: writing the users report of 1020 users, reading
 // a 1020-row users spreadsheet, and a whole users import of 1020 rows.
+#include "BenchKit.h"
 #include "exchange/Reports.h"
 #include "exchange/UserSheet.h"
 #include "platform/PythonPeer.h"
@@ -19,24 +20,9 @@
 
 namespace {
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
+using BenchKit::median;
 
-template <typename Work>
-double medianMs(int rounds, Work work)
-{
-    QList<double> ms;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    return median(ms);
-}
+using BenchKit::medianMs;
 
 QString ms(double v) { return QString::number(v, 'f', 1) + QStringLiteral(" ms"); }
 

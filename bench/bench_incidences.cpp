@@ -1,5 +1,6 @@
 // Incidence registering: the whole pipeline of one incidence, the live list
 // holding 100,000 rows, and the viewer on a log table of 100,000 rows.
+#include "BenchKit.h"
 #include "common/FactoryCodes.h"
 #include "frame/ProgramState.h"
 #include "incidences/IncidenceMonitor.h"
@@ -47,11 +48,7 @@ QByteArray record(int i)
     }
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
+using BenchKit::median;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Installation window figures: opening an installation of 64 blocks with
 // every component (tree, icons, block count), showing the users list of a
 // block with 1020 users, and switching between list kinds.
+#include "BenchKit.h"
 #include "editors/ui/F_Princ.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
@@ -18,11 +19,7 @@
 
 namespace {
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
+using BenchKit::median;
 
 QTreeWidgetItem *byWord(QTreeWidgetItem *parent, const QString &key)
 {

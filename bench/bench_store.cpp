@@ -1,5 +1,6 @@
 // Figures of the installation store: adding a block against plain copies of
 // the same template files, and reading a 64-block installation.
+#include "BenchKit.h"
 #include "frame/Lang.h"
 #include "platform/Paths.h"
 #include "store/InstallationFile.h"
@@ -22,11 +23,7 @@ using namespace InstallationStore;
 
 namespace {
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
+using BenchKit::median;
 
 NewBlock fullBlock(const QString &name, int code)
 {

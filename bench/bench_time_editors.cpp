@@ -2,52 +2,43 @@
 // timetables and the scheduler editor over 32 plans (relay plans with their
 // group lookup and usage rows), each until its window is shown with the
 // first row's status; figure and target side by side.
+#include "BenchKit.h"
 #include "editors/ui/F_Periodo1.h"
 #include "editors/ui/F_Scheduler.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
-#include "store/InstallationStore.h"
 #include "store/SharedTables.h"
 #include "store/engine/Table.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TestPaths.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 
 namespace {
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
 // Median and worst of five openings; the editor is closed without its
 // closing steps in between.
 void measure(const char *what, double target, const std::function<EditorWindow *()> &open)
 {
-    QList<double> times;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        EditorWindow *editor = open();
-        QCoreApplication::processEvents();
-        times << t.nsecsElapsed() / 1e6;
-        if (!editor) {
-            std::fprintf(stderr, "%s: the editor did not open\n", what);
-            std::exit(1);
-        }
-        editor->setReadOnly(true);
-        delete editor;
-    }
-    std::printf("%-44s median %6.1f ms  max %6.1f ms  (target <= %.0f ms)\n", what, median(times),
-                *std::max_element(times.begin(), times.end()), target);
+    EditorWindow *editor = nullptr;
+    const QList<double> times = BenchKit::timesMs(
+        5,
+        [&] {
+            editor = open();
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            if (!editor) {
+                std::fprintf(stderr, "%s: the editor did not open\n", what);
+                std::exit(1);
+            }
+            editor->setReadOnly(true);
+            delete editor;
+        });
+    std::printf("%-44s median %6.1f ms  max %6.1f ms  (target <= %.0f ms)\n", what, BenchKit::median(times),
+                BenchKit::maximum(times), target);
 }
 
 } // namespace
@@ -57,22 +48,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TestFolders folders;
-    if (!folders.isValid()) {
-        std::fprintf(stderr, "folders: %s\n", qPrintable(folders.error()));
+    BenchKit::Site site(QStringLiteral("Full"), QStringLiteral("North"));
+    if (!site.ok())
         return 1;
-    }
-    Lang::open(Lang::filePath(), QStringLiteral("ENGLISH"));
-    ScriptedDialogs dialogs;
-    const QString work = folders.workDir();
-    const QString inst = QStringLiteral("Full");
-    const QString block = QStringLiteral("North");
-    InstallationStore::createInstallation(work, inst, InstallationStore::Connection::Local, QString(), QStringLiteral("COM1"));
-    if (!InstallationStore::addBlock(work, inst, {block, 1, 1, {true, true, true, true, true, true, true, true}})) {
-        std::fprintf(stderr, "addBlock failed\n");
-        return 1;
-    }
-    const QString prefix = inst + QLatin1Char('_') + block;
+    const QString work = site.work();
+    const QString inst = site.installation();
+    const QString block = site.block();
+    const QString prefix = site.prefix();
     {
         Table t(work, prefix + QStringLiteral("_Timetables.db"));
         t.open();

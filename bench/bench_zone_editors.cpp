@@ -1,6 +1,7 @@
 // Zone and area editor figures: opening the zone editor on a full block (32
 // access points placed on all 32 zones, each zone with a JPEG picture) and
 // the areas editor on 32 areas of those zones, each beside its target.
+#include "BenchKit.h"
 #include "editors/ZoneMembership.h"
 #include "editors/ui/F_GZ2.h"
 #include "editors/ui/F_Zona.h"
@@ -22,11 +23,7 @@
 
 namespace {
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
+using BenchKit::median;
 
 } // namespace
 
