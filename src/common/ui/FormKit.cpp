@@ -12,6 +12,8 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
@@ -59,6 +61,35 @@ QWidget *heading(const QString &objectName, const QString &text, QWidget *parent
     label->setFont(f);
     label->setWordWrap(true);
     return label;
+}
+
+QPushButton *linkButton(const QString &objectName, const QIcon &icon, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(icon, text, parent);
+    button->setObjectName(objectName);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("font-weight: bold; color: #1a4f9c; text-decoration: underline;"));
+    return button;
+}
+
+WizardButtons wizardButtons(QDialog *dialog, const QString &backText, const QString &nextText)
+{
+    WizardButtons b;
+    b.back = new QPushButton(backText, dialog);
+    b.back->setObjectName(QStringLiteral("B_BACK"));
+    b.next = new QPushButton(nextText, dialog);
+    b.next->setObjectName(QStringLiteral("B_NEXT"));
+    b.cancel = new QPushButton(Lang::text(QStringLiteral("STAN_CANC")), dialog);
+    b.cancel->setObjectName(QStringLiteral("B_CANCEL"));
+    QObject::connect(b.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    b.row = new QHBoxLayout;
+    b.row->addStretch();
+    b.row->addWidget(b.back);
+    b.row->addWidget(b.next);
+    b.row->addSpacing(16);
+    b.row->addWidget(b.cancel);
+    return b;
 }
 
 namespace {

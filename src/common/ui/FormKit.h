@@ -6,6 +6,8 @@
 
 class QDialog;
 class QDialogButtonBox;
+class QHBoxLayout;
+class QIcon;
 class QPushButton;
 class QWidget;
 
@@ -24,6 +26,21 @@ QPushButton *cancelButton(QDialogButtonBox *box);
 
 // A label in the heading style of the frame's dialogs.
 QWidget *heading(const QString &objectName, const QString &text, QWidget *parent);
+
+// A flat button drawn as a link (the wizards' final "Confirm", the
+// information windows' links), with a pointing-hand cursor.
+QPushButton *linkButton(const QString &objectName, const QIcon &icon, const QString &text, QWidget *parent);
+
+// The step buttons of a wizard, right-aligned in one row: back (B_BACK),
+// next (B_NEXT) and, after a gap, Cancel (B_CANCEL, shared caption
+// STAN_CANC) wired to the dialog's reject().
+struct WizardButtons {
+    QPushButton *back = nullptr;
+    QPushButton *next = nullptr;
+    QPushButton *cancel = nullptr;
+    QHBoxLayout *row = nullptr;
+};
+WizardButtons wizardButtons(QDialog *dialog, const QString &backText, const QString &nextText);
 
 // Sets the caption of every child of `root` (and of `root` itself) that has
 // an object name and a text `<form>_<objectName>_caption` in the language

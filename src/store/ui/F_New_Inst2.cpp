@@ -1,5 +1,6 @@
 #include "store/ui/F_New_Inst2.h"
 
+#include "common/ui/FormKit.h"
 #include "common/ui/FieldLook.h"
 #include "common/ui/Icons.h"
 #include "frame/Lang.h"
@@ -235,11 +236,7 @@ TF_New_Inst2::TF_New_Inst2(ProgramState &state, QWidget *parent) : QDialog(paren
     m_summary->setRootIsDecorated(false);
     m_summary->setHeaderLabels({T("F_New_Inst2_Lista_FINAL_Column00"), T("F_New_Inst2_Lista_FINAL_Column01")});
     m_summary->header()->resizeSection(0, 200);
-    auto *confirm = new QPushButton(Icons::icon(QStringLiteral("ok")), T("F_New_Inst2_Label12_caption"), finish);
-    confirm->setObjectName(QStringLiteral("Label12"));
-    confirm->setFlat(true);
-    confirm->setCursor(Qt::PointingHandCursor);
-    confirm->setStyleSheet(QStringLiteral("font-weight: bold; color: #1a4f9c; text-decoration: underline;"));
+    auto *confirm = FormKit::linkButton(QStringLiteral("Label12"), Icons::icon(QStringLiteral("ok")), T("F_New_Inst2_Label12_caption"), finish);
     connect(confirm, &QPushButton::clicked, this, &TF_New_Inst2::Label12Click);
     auto *finishLayout = new QVBoxLayout(finish);
     auto *finishTitle = new QLabel(T("F_New_Inst2_Finish_caption"), finish);
@@ -253,21 +250,12 @@ TF_New_Inst2::TF_New_Inst2(ProgramState &state, QWidget *parent) : QDialog(paren
     m_pages->addWidget(finish);
 
     // Buttons.
-    m_back = new QPushButton(T("F_New_Inst2_B_BACK_caption"), this);
-    m_back->setObjectName(QStringLiteral("B_BACK"));
-    m_next = new QPushButton(T("F_New_Inst2_B_NEXT_caption"), this);
-    m_next->setObjectName(QStringLiteral("B_NEXT"));
-    auto *cancel = new QPushButton(T("STAN_CANC"), this);
-    cancel->setObjectName(QStringLiteral("B_CANCEL"));
+    const FormKit::WizardButtons steps = FormKit::wizardButtons(this, T("F_New_Inst2_B_BACK_caption"), T("F_New_Inst2_B_NEXT_caption"));
+    m_back = steps.back;
+    m_next = steps.next;
     connect(m_back, &QPushButton::clicked, this, &TF_New_Inst2::B_BACKClick);
     connect(m_next, &QPushButton::clicked, this, &TF_New_Inst2::B_NEXTClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_back);
-    buttons->addWidget(m_next);
-    buttons->addSpacing(16);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = steps.row;
 
     auto *right = new QVBoxLayout;
     right->addWidget(m_pages, 1);

@@ -1,5 +1,6 @@
 #include "transfer/ui/F_Asist00.h"
 
+#include "common/ui/FormKit.h"
 #include "common/ui/Icons.h"
 #include "frame/Lang.h"
 #include "platform/Dialogs.h"
@@ -101,11 +102,7 @@ TF_Asist00::TF_Asist00(QWidget *parent) : QDialog(parent)
     m_summary->setRootIsDecorated(false);
     m_summary->setHeaderLabels({T("F_Asist00_Lista_Column00"), T("F_Asist00_Lista_Column01")});
     m_summary->header()->resizeSection(0, 150);
-    auto *confirm = new QPushButton(Icons::icon(QStringLiteral("ok")), T("F_Asist00_L_CONFIRM_caption"), finish);
-    confirm->setObjectName(QStringLiteral("L_CONFIRM"));
-    confirm->setFlat(true);
-    confirm->setCursor(Qt::PointingHandCursor);
-    confirm->setStyleSheet(QStringLiteral("font-weight: bold; color: #1a4f9c; text-decoration: underline;"));
+    auto *confirm = FormKit::linkButton(QStringLiteral("L_CONFIRM"), Icons::icon(QStringLiteral("ok")), T("F_Asist00_L_CONFIRM_caption"), finish);
     connect(confirm, &QPushButton::clicked, this, &TF_Asist00::L_CONFIRMClick);
     auto *finishLayout = new QVBoxLayout(finish);
     finishLayout->addWidget(m_summary, 1);
@@ -115,21 +112,12 @@ TF_Asist00::TF_Asist00(QWidget *parent) : QDialog(parent)
     finishLayout->addLayout(confirmRow);
     m_pages->addWidget(finish);
 
-    m_back = new QPushButton(T("F_Asist00_B_BACK_caption"), this);
-    m_back->setObjectName(QStringLiteral("B_BACK"));
-    m_next = new QPushButton(T("F_Asist00_B_NEXT_caption"), this);
-    m_next->setObjectName(QStringLiteral("B_NEXT"));
-    auto *cancel = new QPushButton(T("STAN_CANC"), this);
-    cancel->setObjectName(QStringLiteral("B_CANCEL"));
+    const FormKit::WizardButtons steps = FormKit::wizardButtons(this, T("F_Asist00_B_BACK_caption"), T("F_Asist00_B_NEXT_caption"));
+    m_back = steps.back;
+    m_next = steps.next;
     connect(m_back, &QPushButton::clicked, this, &TF_Asist00::B_BACKClick);
     connect(m_next, &QPushButton::clicked, this, &TF_Asist00::B_NEXTClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_back);
-    buttons->addWidget(m_next);
-    buttons->addSpacing(16);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = steps.row;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
