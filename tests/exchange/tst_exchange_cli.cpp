@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QtTest>
 
 class TestExchangeCli : public QObject {
@@ -16,21 +15,9 @@ class TestExchangeCli : public QObject {
 
     TestFolders m_folders;
 
-    struct Run {
-        int code;
-        QString out;
-        QString err;
-    };
+    using Run = CliResult;
 
-    Run cli(const QStringList &args)
-    {
-        QProcess p;
-        p.start(TestPaths::cliExecutable(), QStringList{QStringLiteral("--config-dir"), m_folders.configDir(),
-                                                        QStringLiteral("--system-dir"), m_folders.systemDir()}
-                                                + args);
-        p.waitForFinished(120000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
+    Run cli(const QStringList &args) { return TestPaths::runCli(m_folders, args, 120000); }
 
     QString w(const QString &name) const { return m_folders.workDir() + name; }
     QString site() const { return w(QStringLiteral("Tower.axo")); }

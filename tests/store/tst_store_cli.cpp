@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 class TestStoreCli : public QObject {
@@ -13,22 +12,9 @@ class TestStoreCli : public QObject {
 
     TestFolders m_folders;
 
-    struct Run {
-        int code;
-        QString out;
-        QString err;
-    };
+    using Run = CliResult;
 
-    Run cli(const QStringList &args)
-    {
-        QProcess p;
-        p.start(TestPaths::cliExecutable(),
-                QStringList{QStringLiteral("--config-dir"), m_folders.configDir(), QStringLiteral("--system-dir"),
-                            m_folders.systemDir()}
-                    + args);
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
+    Run cli(const QStringList &args) { return TestPaths::runCli(m_folders, args); }
 
     QString w(const QString &name) const { return m_folders.workDir() + name; }
 

@@ -18,6 +18,7 @@ public:
     bool isValid() const { return m_ok; }
     QString error() const { return m_error; }
     QString workDir() const { return m_folders.workDir(); }
+    const TestFolders &folders() const { return m_folders; }
     EditorContext context() const;
 
     struct Outcome {

@@ -28,13 +28,17 @@ QString cuSimExecutable() { return binaryDir() + QStringLiteral("/veltrona-cu-si
 QString templateDir() { return QStringLiteral(VELTRONA_BUILD_TEMPLATE_DIR); }
 QString sourceDir() { return QStringLiteral(VELTRONA_SOURCE_DIR); }
 
-CliResult runCli(const TestFolders &folders, const QStringList &args)
+CliResult runCli(const TestFolders &folders, const QStringList &args, int timeoutMs)
 {
     QProcess p;
     p.start(cliExecutable(), QStringList{QStringLiteral("--config-dir"), folders.configDir(), QStringLiteral("--system-dir"),
                                          folders.systemDir()}
                                  + args);
-    p.waitForFinished(60000);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return {-1, QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("(timed out)")};
+    }
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 

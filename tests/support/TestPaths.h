@@ -37,6 +37,7 @@ QString cuSimExecutable();
 QString templateDir();
 QString sourceDir();
 // Runs veltrona-cli with `args` on the folders' config and system folders
-// and waits (up to a minute) for it to end.
-CliResult runCli(const TestFolders &folders, const QStringList &args);
+// and waits (up to `timeoutMs`) for it to end; a run that does not end is
+// killed and gives code -1 with "(timed out)".
+CliResult runCli(const TestFolders &folders, const QStringList &args, int timeoutMs = 60000);
 } // namespace TestPaths

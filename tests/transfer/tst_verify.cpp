@@ -14,24 +14,11 @@ using TransferFixture::Values;
 class TestVerify : public QObject {
     Q_OBJECT
 
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = CliResult;
 
     static Run cli(const TestFolders &folders, const QStringList &args)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("VELTRONA_CONFIG_DIR", folders.configDir());
-        env.insert("VELTRONA_SYSTEM_DIR", folders.systemDir());
-        p.setProcessEnvironment(env);
-        p.start(TestPaths::cliExecutable(), args);
-        if (!p.waitForFinished(120000))
-            return {-1, {}, QStringLiteral("(timed out)")};
-        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-                QString::fromLocal8Bit(p.readAllStandardError())};
+        return TestPaths::runCli(folders, args, 120000);
     }
 
     // One table row of the block changed after the send.
@@ -90,11 +77,11 @@ private slots:
 
         // Users sorted by user number: slot n holds user n.
         const Run sent = cli(folders, QStringList{"send", axo, "North", "--kind", "CONF_USR", "--sort", "user"} + at);
-        QVERIFY2(sent.exitCode == 0, qPrintable(sent.out + sent.err));
+        QVERIFY2(sent.code == 0, qPrintable(sent.out + sent.err));
         changeRow(work, change);
 
         const Run v = cli(folders, QStringList{"verify", axo, "North"} + at);
-        QVERIFY2(v.exitCode == exitCode, qPrintable(QString::number(v.exitCode) + ": " + v.out + v.err));
+        QVERIFY2(v.code == exitCode, qPrintable(QString::number(v.code) + ": " + v.out + v.err));
         QStringList lines = v.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.value(0), QStringLiteral("kind\trecord\taddress\tdifference\texpected\tfound"));
         lines.removeFirst();
@@ -116,8 +103,8 @@ private slots:
         QVERIFY2(folders.isValid(), qPrintable(folders.error()));
         TransferFixture::createBlock(folders.workDir());
         const QString axo = folders.workDir() + TransferFixture::kInstallation + ".axo";
-        QCOMPARE(cli(folders, {"verify", axo, "Nowhere", "--port", "sim"}).exitCode, 2);
-        QCOMPARE(cli(folders, {"verify", axo}).exitCode, 2);
+        QCOMPARE(cli(folders, {"verify", axo, "Nowhere", "--port", "sim"}).code, 2);
+        QCOMPARE(cli(folders, {"verify", axo}).code, 2);
         QTemporaryDir dir;
         QProcess sim;
         sim.start(TestPaths::cuSimExecutable(), {"--pty", dir.filePath("line"), "--units", "7"});
@@ -128,7 +115,7 @@ private slots:
         });
         QVERIFY(sim.waitForReadyRead(5000));
         const Run r = cli(folders, {"verify", axo, "North", "--port", dir.filePath("line")});
-        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains("does not answer"), qPrintable(r.err));
     }
 };

@@ -25,23 +25,9 @@ class TestUsersCli : public QObject {
   QTemporaryDir m_lines;
   QString m_site;
 
-  struct Run {
-    int code;
-    QString out;
-    QString err;
-  };
+  using Run = CliResult;
 
-  Run cli(const QStringList &args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VELTRONA_CONFIG_DIR", m_harness->workDir() + "../config/");
-    env.insert("VELTRONA_SYSTEM_DIR", m_harness->workDir() + "../system/");
-    p.setProcessEnvironment(env);
-    p.start(TestPaths::cliExecutable(), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-  }
+  Run cli(const QStringList &args) { return TestPaths::runCli(m_harness->folders(), args); }
 
   bool startSim(QProcess &sim, const QStringList &more) {
     sim.start(TestPaths::cuSimExecutable(),
