@@ -128,28 +128,6 @@ int AccessTypes::family(int index) { return validIndex(index) ? kTypes[index].fa
 
 // --- relay status -----------------------------------------------------------------
 
-QStringList RelayStatus::lines() const
-{
-    QString fourth;
-    switch (state) {
-    case State::Empty:
-        break;
-    case State::Active:
-        fourth = T("F_Accesos_RelActive");
-        break;
-    case State::Inactive:
-        fourth = T("F_Accesos_RelInactive");
-        break;
-    case State::Undetermined:
-        fourth = T("F_Accesos_RelUndet");
-        break;
-    case State::NotDefined:
-        fourth = T("F_Accesos_RelNotDef");
-        break;
-    }
-    return {group, used ? T("F_Accesos_RelUsed") : QString(), onOff, fourth};
-}
-
 // --- rules ----------------------------------------------------------------------------
 
 AccessRules::AccessRules(const EditorContext &context) : EditorRules(context)
@@ -304,20 +282,7 @@ QString AccessRules::repeatedKeyText() const { return T("F_Accesos_MErr"); }
 RelayStatus AccessRules::relayStatus(const EditorContext &context, const QString &device, const QString &who,
                                      const QString &kind)
 {
-    RelayStatus status;
-    if (device.isEmpty())
-        return status;
-    const SharedTables::RelayGroup group = SharedTables::relayGroupLookup(context.workFolder, context.prefix(), device);
-    if (!group.found) {
-        status.state = device.startsWith(QLatin1Char('F'), Qt::CaseInsensitive) ? RelayStatus::State::Undetermined
-                                                                                : RelayStatus::State::NotDefined;
-        return status;
-    }
-    status.group = group.description;
-    status.used = SharedTables::deviceUsedElsewhere(context.workFolder, context.prefix(), device, who, kind);
-    status.onOff = (group.on ? T("F_Accesos_RelOn") : T("F_Accesos_RelOff")) + QStringLiteral("  T=") + group.time;
-    status.state = group.valid ? RelayStatus::State::Active : RelayStatus::State::Inactive;
-    return status;
+    return RelayStatus::of(context.workFolder, context.prefix(), device, who, kind);
 }
 
 QStringList AccessRules::testLines(const EditorContext &context, std::optional<int> access, bool lifts)

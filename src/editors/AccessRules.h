@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/EditorRules.h"
+#include "editors/RelayStatus.h"
 
 #include <QList>
 #include <QString>
@@ -33,20 +34,6 @@ int iconHeight(int index);
 int family(int index);
 
 } // namespace AccessTypes
-
-// What the status lines beside a relay field of an access point show: the
-// relay's group, whether another item (or another use by this access point)
-// takes the relay too, the group's state and time, and whether the group is
-// active, inactive, undetermined (a number starting with "F") or missing.
-struct RelayStatus {
-    enum class State { Empty, Active, Inactive, Undetermined, NotDefined };
-    State state = State::Empty;
-    QString group;     // line 1: the group's description
-    bool used = false; // line 2: "USED"
-    QString onOff;     // line 3: "On  T=5"
-    // The four lines as shown (line 4 from the state).
-    QStringList lines() const;
-};
 
 // The rules of the access point editor (`_Access`): the derived fields of
 // the access type, the zero-filled relay numbers, the refusals of a save,

@@ -16,9 +16,21 @@ RelayStatus RelayStatus::of(const QString &folder, const QString &prefix, const 
     }
     status.description = group.description;
     status.used = SharedTables::deviceUsedElsewhere(folder, prefix, relay, who, kind);
-    status.stateLine = (group.on ? QStringLiteral("On") : QStringLiteral("Off")) + QStringLiteral("  T=") + group.time;
+    status.on = group.on;
+    status.time = group.time;
     status.group = group.valid ? Group::Active : Group::NotActive;
     return status;
+}
+
+QStringList RelayStatus::lines() const
+{
+    QString state;
+    if (group == Group::Active || group == Group::NotActive)
+        state = (on ? Lang::text(QStringLiteral("DEV_Relay_On"), QStringLiteral("On"))
+                    : Lang::text(QStringLiteral("DEV_Relay_Off"), QStringLiteral("Off")))
+                + QStringLiteral("  T=") + time;
+    return {description, used ? Lang::text(QStringLiteral("DEV_Used"), QStringLiteral("USED")) : QString(), state,
+            groupText(group)};
 }
 
 QString RelayStatus::groupText(Group group)

@@ -506,18 +506,18 @@ void TF_Accesos::showRelayStatus()
             m_relayLines[which][i]->setStyleSheet(QString());
         }
         m_relayLines[which][1]->setStyleSheet(QStringLiteral("QLabel{color:red;}"));
-        const bool active = status.state == RelayStatus::State::Active;
+        const bool active = status.group == RelayStatus::Group::Active;
         m_relayLines[which][3]->setStyleSheet(active ? QStringLiteral("QLabel{color:blue;}")
                                                      : QStringLiteral("QLabel{color:red;}"));
         QString icon;
-        switch (status.state) {
-        case RelayStatus::State::Active:
+        switch (status.group) {
+        case RelayStatus::Group::Active:
             icon = QStringLiteral("ok");
             break;
-        case RelayStatus::State::Inactive:
+        case RelayStatus::Group::NotActive:
             icon = QStringLiteral("failure");
             break;
-        case RelayStatus::State::Undetermined:
+        case RelayStatus::Group::Undeterminate:
             icon = QStringLiteral("unavailable");
             break;
         default:

@@ -374,13 +374,11 @@ void TF_Sensor_T::showRelayStatus()
     const RelayStatus status =
         RelayStatus::of(state().workFolder, TableFamilies::blockPrefix(installation(), block()), tbl->text(QStringLiteral("N2")),
                         tbl->text(QStringLiteral("GRUPO")), SensorRules::kUsageKind);
-    m_status[0]->setText(status.description);
-    if (status.used) {
-        m_status[1]->setText(t("DEV_Used", "USED"));
+    const QStringList lines = status.lines();
+    for (int i = 0; i < 4; ++i)
+        m_status[i]->setText(lines.value(i));
+    if (status.used)
         m_status[1]->setStyleSheet(QStringLiteral("color:#c00000;"));
-    }
-    m_status[2]->setText(status.stateLine);
-    m_status[3]->setText(RelayStatus::groupText(status.group));
     m_status[3]->setStyleSheet(status.group == RelayStatus::Group::Active ? QStringLiteral("color:#0000c0;")
                                                                           : QStringLiteral("color:#c00000;"));
 }
