@@ -504,7 +504,9 @@ private slots:
             tabs.addTab(w, Lang::text(p.titleKey));
             chooseBlock(w);
         }
-        tabs.resize(640, 480);
+        tabs.resize(900, 560);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
         QList<QPair<QString, QWidget *>> shown;
         for (int i = 0; i < tabs.count(); ++i)
             shown << qMakePair(tabs.widget(i)->objectName(), tabs.widget(i));
@@ -515,13 +517,22 @@ private slots:
               << qMakePair(QStringLiteral("F_User4_LICEN"), static_cast<QWidget *>(&licences))
               << qMakePair(QStringLiteral("F_User4_INFO_DEV"), static_cast<QWidget *>(&devices));
         for (const auto &[name, widget] : shown) {
-            if (const int tab = tabs.indexOf(widget); tab >= 0)
+            const int tab = tabs.indexOf(widget);
+            if (tab >= 0)
                 tabs.setCurrentIndex(tab);
-            const QPixmap picture = (tabs.indexOf(widget) >= 0 ? static_cast<QWidget *>(&tabs) : widget)->grab();
+            QWidget *drawn = tab >= 0 ? static_cast<QWidget *>(&tabs) : widget;
+            drawn->show();
+            QVERIFY(QTest::qWaitForWindowExposed(drawn));
+            const QPixmap picture = drawn->grab();
             QVERIFY(!picture.isNull());
             if (!shots.isEmpty())
                 QVERIFY(picture.save(QDir(shots).filePath(name + QStringLiteral(".png"))));
         }
+        licences.findChild<QTabWidget *>()->setCurrentIndex(1);
+        const QPixmap lifts = licences.grab();
+        QVERIFY(!lifts.isNull());
+        if (!shots.isEmpty())
+            QVERIFY(lifts.save(QDir(shots).filePath(QStringLiteral("F_User4_LICEN_lifts.png"))));
     }
 };
 

@@ -1,14 +1,10 @@
 #pragma once
 
-#include "users/ui/UserWindowParts.h"
-
-#include <QDialog>
-
-class QTreeWidget;
+#include "users/ui/UserTreeWindow.h"
 
 // "User devices": for every block with users, one group per device kind
 // with the users whose code toggles a device of that kind.
-class TF_User4_INFO_DEV : public QDialog {
+class TF_User4_INFO_DEV : public UserTreeWindow {
     Q_OBJECT
 public:
     TF_User4_INFO_DEV(const UserWindowContext &context, QWidget *parent = nullptr);
@@ -18,8 +14,5 @@ public:
     QTreeWidget *tree() const { return m_tree; }
 
 private:
-    void fill();
-
-    UserWindowContext m_context;
     QTreeWidget *m_tree;
 };

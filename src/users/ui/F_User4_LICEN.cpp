@@ -1,13 +1,11 @@
 #include "users/ui/F_User4_LICEN.h"
 
-#include "common/ui/FormKit.h"
 #include "common/ui/Icons.h"
 #include "frame/Lang.h"
 #include "platform/Dialogs.h"
 #include "users/UserOverview.h"
 #include "users/ui/UserToolKit.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,27 +15,12 @@
 #include <QVBoxLayout>
 
 namespace {
-
 QString T(const char *key) { return Lang::text(QLatin1String(key)); }
-
-QTreeWidget *makeTree(const QString &name, QWidget *parent)
-{
-    auto *tree = new QTreeWidget(parent);
-    tree->setObjectName(name);
-    tree->setHeaderHidden(true);
-    return tree;
-}
-
 } // namespace
 
 TF_User4_LICEN::TF_User4_LICEN(const UserWindowContext &context, QWidget *parent)
-    : QDialog(parent), m_context(context)
+    : UserTreeWindow(context, QStringLiteral("F_User4_LICEN"), QStringLiteral("lift_licence"), parent)
 {
-    setObjectName(QStringLiteral("F_User4_LICEN"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(T("F_User4_LICEN_Caption"));
-    setWindowIcon(Icons::icon(QStringLiteral("lift_licence")));
-
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_licences = makeTree(QStringLiteral("Arbol_LICENSES"), m_pages);
@@ -67,25 +50,21 @@ TF_User4_LICEN::TF_User4_LICEN(const UserWindowContext &context, QWidget *parent
     m_forward->setChecked(true);
     auto *backward = new QRadioButton(T("F_User4_LICEN_RB_BACKWARD"), this);
     backward->setObjectName(QStringLiteral("RB_BACKWARD"));
-    auto *close = new QPushButton(Icons::icon(QStringLiteral("close")), T("F_User4_LICEN_B_CLOSE"), this);
-    close->setObjectName(QStringLiteral("B_CLOSE"));
-
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_find, 1);
-    bottom->addWidget(findButton);
-    bottom->addWidget(m_forward);
-    bottom->addWidget(backward);
-    bottom->addSpacing(12);
-    bottom->addWidget(close);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages, 1);
-    layout->addLayout(bottom);
+    layOut({}, m_pages, {m_find, findButton, m_forward, backward});
     resize(520, 520);
 
     connect(findButton, &QPushButton::clicked, this, &TF_User4_LICEN::findNext);
     connect(m_find, &QLineEdit::returnPressed, this, &TF_User4_LICEN::findNext);
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
-    fill();
+
+    const QString noLicence = T("F_User4_LICEN_NO_LICENSE");
+    fillBlocks(m_licences, [this, &noLicence](QTreeWidgetItem *node, const QString &prefix) {
+        UserToolKit::addGroups(node, UserOverview::licences(m_context.folder, prefix, noLicence),
+                               QStringLiteral("lift_licence"), QStringLiteral("user"));
+    });
+    fillBlocks(m_lifts, [this](QTreeWidgetItem *node, const QString &prefix) {
+        UserToolKit::addGroups(node, UserOverview::lifts(m_context.folder, prefix), QStringLiteral("lift"),
+                               QStringLiteral("access"));
+    });
 }
 
 TF_User4_LICEN *TF_User4_LICEN::open(const UserWindowContext &context, QWidget *parent)
@@ -93,27 +72,6 @@ TF_User4_LICEN *TF_User4_LICEN::open(const UserWindowContext &context, QWidget *
     auto *window = new TF_User4_LICEN(context, parent);
     window->show();
     return window;
-}
-
-void TF_User4_LICEN::fill()
-{
-    FormKit::WaitCursor wait;
-    m_licences->clear();
-    m_lifts->clear();
-    const QString noLicence = T("F_User4_LICEN_NO_LICENSE");
-    for (const QString &block : UserToolKit::userBlocks(m_context)) {
-        const QString prefix = UserToolKit::prefixOf(m_context, block);
-        QTreeWidgetItem *licenceNode = UserToolKit::addBlock(m_licences, block);
-        UserToolKit::fillBlock(licenceNode, [&] {
-            UserToolKit::addGroups(licenceNode, UserOverview::licences(m_context.folder, prefix, noLicence),
-                                   QStringLiteral("lift_licence"), QStringLiteral("user"));
-        });
-        QTreeWidgetItem *liftNode = UserToolKit::addBlock(m_lifts, block);
-        UserToolKit::fillBlock(liftNode, [&] {
-            UserToolKit::addGroups(liftNode, UserOverview::lifts(m_context.folder, prefix), QStringLiteral("lift"),
-                                   QStringLiteral("access"));
-        });
-    }
 }
 
 bool TF_User4_LICEN::findNext()

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "users/ui/UserWindowParts.h"
-
-#include <QDialog>
+#include "users/ui/UserTreeWindow.h"
 
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
-class QTreeWidget;
 
 // "Licenses": for every block with users, its lift licences with the users
 // who carry each (and those without licence), and its lifts with the access
 // points they are called from. "Find" looks for a text in the shown tree.
-class TF_User4_LICEN : public QDialog {
+class TF_User4_LICEN : public UserTreeWindow {
     Q_OBJECT
 public:
     TF_User4_LICEN(const UserWindowContext &context, QWidget *parent = nullptr);
@@ -26,9 +23,6 @@ public:
     bool findNext();
 
 private:
-    void fill();
-
-    UserWindowContext m_context;
     QTabWidget *m_pages;
     QTreeWidget *m_licences;
     QTreeWidget *m_lifts;

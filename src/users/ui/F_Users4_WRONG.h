@@ -1,15 +1,11 @@
 #pragma once
 
-#include "users/ui/UserWindowParts.h"
-
-#include <QDialog>
-
-class QTreeWidget;
+#include "users/ui/UserTreeWindow.h"
 
 // Why users may be missing from the User Management tree: for every block
 // with users, the users without user number, the users whose profile does
 // not exist and the users without memory position.
-class TF_Users4_WRONG : public QDialog {
+class TF_Users4_WRONG : public UserTreeWindow {
     Q_OBJECT
 public:
     TF_Users4_WRONG(const UserWindowContext &context, QWidget *parent = nullptr);
@@ -20,8 +16,5 @@ public:
     QTreeWidget *tree() const { return m_tree; }
 
 private:
-    void fill();
-
-    UserWindowContext m_context;
     QTreeWidget *m_tree;
 };

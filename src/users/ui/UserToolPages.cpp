@@ -168,9 +168,9 @@ void UsersNotInSystemPage::sendUserList()
     }
     if (!m_context.state)
         return;
-    SendWizard::start(*m_context.state, m_context.installation, block, QStringLiteral("USR"), window());
     // A send gives the users it wrote their memory positions.
-    usersChanged();
+    if (SendWizard::start(*m_context.state, m_context.installation, block, QStringLiteral("USR"), window()))
+        usersChanged();
     search();
 }
 
