@@ -104,12 +104,15 @@ class TestUserToolWindows : public QObject {
         return c;
     }
 
-    // A tool page as the User Management window makes it.
+    // A tool page as the User Management window makes it, shown.
     std::unique_ptr<QWidget> page(const QString &name)
     {
         for (const UserWindowParts::Page &p : UserWindowParts::pages())
-            if (p.objectName == name)
-                return std::unique_ptr<QWidget>(p.make(context(), nullptr));
+            if (p.objectName == name) {
+                std::unique_ptr<QWidget> made(p.make(context(), nullptr));
+                made->show();
+                return made;
+            }
         return nullptr;
     }
     static void chooseBlock(QWidget *page)
@@ -499,14 +502,15 @@ private slots:
     {
         const QString shots = qEnvironmentVariable("VELTRONA_SHOT_DIR");
         QTabWidget tabs;
-        for (const UserWindowParts::Page &p : UserWindowParts::pages()) {
-            QWidget *w = p.make(context(), &tabs);
-            tabs.addTab(w, Lang::text(p.titleKey));
-            chooseBlock(w);
-        }
+        for (const UserWindowParts::Page &p : UserWindowParts::pages())
+            tabs.addTab(p.make(context(), &tabs), Lang::text(p.titleKey));
         tabs.resize(900, 560);
         tabs.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        for (int i = 0; i < tabs.count(); ++i) {
+            tabs.setCurrentIndex(i);
+            chooseBlock(tabs.widget(i));
+        }
         QList<QPair<QString, QWidget *>> shown;
         for (int i = 0; i < tabs.count(); ++i)
             shown << qMakePair(tabs.widget(i)->objectName(), tabs.widget(i));

@@ -35,14 +35,11 @@ QString prefixOf(const UserWindowContext &context, const QString &block)
     return TableFamilies::blockPrefix(context.installation, block);
 }
 
-QComboBox *blockList(const QStringList &blocks, QWidget *parent)
+QComboBox *blockList(QWidget *parent)
 {
     auto *list = new QComboBox(parent);
     list->setObjectName(QStringLiteral("CB_BLOCK"));
     list->setMinimumContentsLength(16);
-    for (const QString &block : blocks)
-        list->addItem(Icons::icon(QStringLiteral("block")), block);
-    list->setCurrentIndex(-1);
     return list;
 }
 

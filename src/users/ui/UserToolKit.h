@@ -24,8 +24,8 @@ QStringList userBlocks(const UserWindowContext &context);
 // N + "_" + B.
 QString prefixOf(const UserWindowContext &context, const QString &block);
 
-// "Select Block/CU :" with its list of `blocks`, nothing chosen.
-QComboBox *blockList(const QStringList &blocks, QWidget *parent);
+// The list of "Select Block/CU :", empty.
+QComboBox *blockList(QWidget *parent);
 
 // A flat list with these columns.
 QTreeWidget *list(const QString &objectName, const QStringList &columns, QWidget *parent);

@@ -72,7 +72,18 @@ UserToolPage::UserToolPage(const UserWindowContext &context, const QString &obje
     : QWidget(parent), m_context(context)
 {
     setObjectName(objectName);
-    m_blocks = UserToolKit::blockList(UserToolKit::userBlocks(context), this);
+    m_blocks = UserToolKit::blockList(this);
+}
+
+void UserToolPage::showEvent(QShowEvent *event)
+{
+    if (!m_blocksFilled) {
+        m_blocksFilled = true;
+        for (const QString &block : UserToolKit::userBlocks(m_context))
+            m_blocks->addItem(Icons::icon(QStringLiteral("block")), block);
+        m_blocks->setCurrentIndex(-1);
+    }
+    QWidget::showEvent(event);
 }
 
 QString UserToolPage::chosenBlock() const { return m_blocks->currentIndex() < 0 ? QString() : m_blocks->currentText(); }

@@ -21,6 +21,10 @@ public:
     QComboBox *blockList() const { return m_blocks; }
 
 protected:
+    // The block list is filled when the page is first shown: the window
+    // opens on other pages, and looking for the blocks with users reads
+    // every block's components.
+    void showEvent(QShowEvent *event) override;
     // The table prefix of the chosen block; empty, after asking for a
     // block, when none is chosen.
     QString chosenPrefix() const;
@@ -34,6 +38,7 @@ protected:
 
     UserWindowContext m_context;
     QComboBox *m_blocks;
+    bool m_blocksFilled = false;
 };
 
 // "Users not in system": the users without memory position and "Send user
