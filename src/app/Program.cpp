@@ -39,6 +39,7 @@
 #include "transfer/ui/F_Import.h"
 #include "transfer/ui/F_Load_B.h"
 #include "transfer/ui/SendWizard.h"
+#include "users/ui/UserWindows.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -248,6 +249,7 @@ void Program::attachIncidences()
     TF_Principal::registerCommand(QStringLiteral("INCIDENCES"), [windows](TF_Principal &window) {
         windows->showIncidences(window.workFolder(), window.installationName());
     });
+    attachIncidenceUserOpener(*windows, m_state);
 }
 
 // --- the installation window's commands -----------------------------------------
@@ -272,6 +274,7 @@ void Program::attachInstallationCommands()
     registerTimeEditors();
     registerDeviceEditors1();
     registerZoneEditors();
+    registerUserWindows();
     TF_Principal::setDeleteBlockQuestion(
         [](TF_Principal &window, const QString &block) { return TF_Borra_Bl::ask(&window, block); });
 
