@@ -32,6 +32,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -407,6 +409,78 @@ private slots:
         w.tree()->setCurrentItem(findNode(north, QStringLiteral("00002 Bob")));
         QCOMPARE(w.userForm()->table()->text(QStringLiteral("N_USUARIO")), QStringLiteral("00002"));
         QCOMPARE(w.pages()->widget(0)->objectName(), QStringLiteral("TS_USER"));
+    }
+
+    // The buttons of the other users windows are there only when those
+    // windows registered their entries, and call them with this window's
+    // installation; their pages follow the user's own, and a page's
+    // usersChanged reloads the tree. "Insert by proximity reader" puts the
+    // card read into the current user and saves it with the rules.
+    void entriesPagesAndTheReader()
+    {
+        UserWindowParts::Entries saved = UserWindowParts::entries();
+        auto restore = qScopeGuard([saved] {
+            UserWindowParts::entries() = saved;
+            // The test's page is made no more (a page without a maker is left out).
+            UserWindowParts::addPage({QStringLiteral("TS_TEST_TOOL"), QString(), nullptr});
+        });
+        UserWindowParts::entries().openFind = nullptr;
+        QString findInstallation;
+        UserWindowParts::entries().openLocator = [&](const UserWindowContext &c, QWidget *) {
+            findInstallation = c.installation;
+        };
+        QString card = QStringLiteral("00AB12CD34");
+        UserWindowParts::entries().readCard = [&](QWidget *) { return card; };
+        UserWindowContext pageContext;
+        UserWindowParts::addPage({QStringLiteral("TS_TEST_TOOL"), QStringLiteral("F_User4_TS_DATA"),
+                                  [&](const UserWindowContext &c, QWidget *parent) {
+                                      pageContext = c;
+                                      return new QWidget(parent);
+                                  }});
+
+        TF_User4 w(m_state, context());
+        w.start();
+        w.setOnline(false);
+        QVERIFY(!w.action(QStringLiteral("A_FIND"))->isVisible());
+        QVERIFY(w.action(QStringLiteral("A_LOCATOR"))->isVisible());
+        w.action(QStringLiteral("A_LOCATOR"))->trigger();
+        QCOMPARE(findInstallation, QStringLiteral("Site"));
+        QStringList tabs;
+        for (int i = 0; i < w.pages()->count(); ++i)
+            tabs << w.pages()->widget(i)->objectName();
+        QCOMPARE(tabs.mid(0, 3), (QStringList{"TS_USER", "TS_DATA", "TS_ACCESS"}));
+        QVERIFY(tabs.indexOf(QStringLiteral("TS_TEST_TOOL")) >= 3);
+
+        // A user added behind the window shows after the page says so.
+        put(QStringLiteral("_Users"), {{"N_USUARIO", "00004"}, {"NOMBRE", "Dan"}, {"PERFIL", 5}});
+        QVERIFY(pageContext.usersChanged);
+        pageContext.usersChanged();
+        QVERIFY(findNode(w.blockNode(QStringLiteral("North")), QStringLiteral("00004 Dan")));
+
+        QVERIFY(w.selectUser(QStringLiteral("North"), QStringLiteral("00001"), QStringLiteral("Ann")));
+        w.action(QStringLiteral("A_PROX"))->trigger();
+        QCOMPARE(user(QStringLiteral("00001")).value("CODIGO"), card);
+        QCOMPARE(user(QStringLiteral("00001")).value("TIPO_USR"), QStringLiteral("Proximity CARD"));
+        // A stopped read changes nothing.
+        card.clear();
+        w.action(QStringLiteral("A_PROX"))->trigger();
+        QCOMPARE(user(QStringLiteral("00001")).value("CODIGO"), QStringLiteral("00AB12CD34"));
+        QCOMPARE(w.userForm()->table()->state(), Table::State::Browse);
+        QCOMPARE(m_dialogs->unexpected(), 0);
+    }
+
+    // A level 2 operator: the licence captions disabled, no profiles button.
+    void levelTwoOperator()
+    {
+        UserWindowContext c = context();
+        c.operatorLevel = 2;
+        TF_User4 w(m_state, c);
+        w.start();
+        QWidget *pages = w.pages();
+        QVERIFY(!pages->findChild<QPushButton *>(QStringLiteral("B_LICENSES"))->isEnabled());
+        QVERIFY(!pages->findChild<QPushButton *>(QStringLiteral("B_FLOOR"))->isEnabled());
+        QVERIFY(pages->findChild<QPushButton *>(QStringLiteral("B_PROFILES"))->isHidden());
+        QVERIFY(pages->findChild<QPushButton *>(QStringLiteral("B_DOOR"))->isEnabled());
     }
 
     // The item list's Edit on a user opens the single-user window on it.

@@ -198,31 +198,36 @@ QWidget *UserForm::buildDataPage()
     auto *personal = new QGroupBox(T("F_User4_G_PERSONAL", "Personal data"), page);
     personal->setObjectName(QStringLiteral("G_PERSONAL"));
     auto *p = new QFormLayout(personal);
-    const QList<std::pair<const char *, const char *>> personalFields{{"USR_DNI", "Ident :"},
-                                                                      {"USR_TELEFONO", "Phone :"},
-                                                                      {"USR_EMAIL", "E-mail :"},
-                                                                      {"USR_VEHICULO", "Vehicle :"},
-                                                                      {"USR_DEPARTAMENTO", "Department :"}};
-    for (const auto &[field, label] : personalFields) {
-        QLineEdit *edit = lineEdit(QStringLiteral("E_") + QLatin1String(field), personal);
-        p->addRow(Lang::text(QStringLiteral("F_User4_L_") + QLatin1String(field), QLatin1String(label)), edit);
-        bind(edit, QLatin1String(field));
+    struct Field {
+        const char *name;
+        const char *key;
+        const char *caption;
+    };
+    const Field personalFields[] = {{"USR_DNI", "F_User4_L_USR_DNI", "Ident :"},
+                                    {"USR_TELEFONO", "F_User4_L_USR_TELEFONO", "Phone :"},
+                                    {"USR_EMAIL", "F_User4_L_USR_EMAIL", "E-mail :"},
+                                    {"USR_VEHICULO", "F_User4_L_USR_VEHICULO", "Vehicle :"},
+                                    {"USR_DEPARTAMENTO", "F_User4_L_USR_DEPARTAMENTO", "Department :"}};
+    for (const Field &field : personalFields) {
+        QLineEdit *edit = lineEdit(QStringLiteral("E_") + QLatin1String(field.name), personal);
+        p->addRow(T(field.key, field.caption), edit);
+        bind(edit, QLatin1String(field.name));
     }
     grid->addWidget(personal, 0, 0);
 
     auto *company = new QGroupBox(T("F_User4_G_COMPANY", "Company"), page);
     company->setObjectName(QStringLiteral("G_COMPANY"));
     auto *c = new QFormLayout(company);
-    const QList<std::pair<const char *, const char *>> companyFields{{"EMP_NOMBRE", "Company name :"},
-                                                                     {"EMP_TELEFONO", "Phone :"},
-                                                                     {"EMP_EMAIL", "E-mail :"},
-                                                                     {"EMP_FAX", "Fax :"},
-                                                                     {"EMP_TIPO_VISITA", "Visit type :"},
-                                                                     {"EMP_PAIS", "Country :"}};
-    for (const auto &[field, label] : companyFields) {
-        QLineEdit *edit = lineEdit(QStringLiteral("E_") + QLatin1String(field), company);
-        c->addRow(Lang::text(QStringLiteral("F_User4_L_") + QLatin1String(field), QLatin1String(label)), edit);
-        bind(edit, QLatin1String(field));
+    const Field companyFields[] = {{"EMP_NOMBRE", "F_User4_L_EMP_NOMBRE", "Company name :"},
+                                   {"EMP_TELEFONO", "F_User4_L_EMP_TELEFONO", "Phone :"},
+                                   {"EMP_EMAIL", "F_User4_L_EMP_EMAIL", "E-mail :"},
+                                   {"EMP_FAX", "F_User4_L_EMP_FAX", "Fax :"},
+                                   {"EMP_TIPO_VISITA", "F_User4_L_EMP_TIPO_VISITA", "Visit type :"},
+                                   {"EMP_PAIS", "F_User4_L_EMP_PAIS", "Country :"}};
+    for (const Field &field : companyFields) {
+        QLineEdit *edit = lineEdit(QStringLiteral("E_") + QLatin1String(field.name), company);
+        c->addRow(T(field.key, field.caption), edit);
+        bind(edit, QLatin1String(field.name));
     }
     grid->addWidget(company, 0, 1);
 
