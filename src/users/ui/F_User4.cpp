@@ -219,6 +219,7 @@ void TF_User4::buildWidgets()
     r->addWidget(m_pages, 1);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 2);
+    split->setSizes({320, 680});
 
     // The pages of the other users windows, after the user's own.
     for (const UserWindowParts::Page &page : UserWindowParts::pages()) {
@@ -435,6 +436,7 @@ bool TF_User4::switchToBlock(const QString &block)
     form->setWindowFlags(Qt::Widget);
     form->form()->hide();
     m_formHost->addWidget(form);
+    form->show(); // a child now: shown with the window
     if (!form->start()) {
         delete form;
         return false;

@@ -28,6 +28,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,7 +106,7 @@ UserForm::UserForm(ProgramState &state, const UserWindowContext &context, const 
                    Setup{window == UserRules::Window::Single ? QStringLiteral("F_User3") : QStringLiteral("F_User4"),
                          QStringLiteral("_Users"), QString()},
                    parent),
-      m_context(context), m_window(window), m_pages(pages)
+      m_context(context), m_window(window), m_pages(pages), m_embedded(pages != nullptr)
 {
     setRules(std::make_unique<UserRules>(this->context(), window));
     if (!m_pages) {
@@ -306,7 +307,9 @@ QWidget *UserForm::buildAccessPage()
         m_deviceKind->addItem(Lang::word(QLatin1String(key)));
     d->addRow(T("F_User4_L_DEVICE_KIND", "Type :"), m_deviceKind);
     bind(m_deviceKind, kDeviceKind);
+    m_deviceKind->setMaximumWidth(220);
     m_device = lineEdit(QStringLiteral("E_DISPOSITIVO"), device);
+    m_device->setMaximumWidth(80);
     d->addRow(T("F_User4_L_DEVICE", "Device :"), m_device);
     bind(m_device, kDevice);
     connect(m_deviceKind, &QComboBox::currentTextChanged, this, &UserForm::fitDeviceBox);
@@ -430,6 +433,16 @@ void UserForm::setOnline(bool on)
 }
 
 bool UserForm::isOnline() const { return userRules()->online(); }
+
+void UserForm::keyPressEvent(QKeyEvent *event)
+{
+    // Inside the User Management window Escape must not close the form.
+    if (m_embedded && event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    EditorWindow::keyPressEvent(event);
+}
 
 void UserForm::fieldLeft(const QString &field)
 {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -75,6 +76,7 @@ public:
 protected:
     bool repostOnClose() const override { return false; }
     void fieldLeft(const QString &field) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *buildUserPage();
@@ -87,6 +89,7 @@ private:
     UserWindowContext m_context;
     UserRules::Window m_window;
     QTabWidget *m_pages = nullptr;
+    bool m_embedded = false; // the pages live in another window
     QList<QWidget *> m_userPages;
     QComboBox *m_profile = nullptr;
     QComboBox *m_licence = nullptr;
