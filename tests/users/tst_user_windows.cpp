@@ -483,8 +483,10 @@ private slots:
         QVERIFY(pages->findChild<QPushButton *>(QStringLiteral("B_DOOR"))->isEnabled());
     }
 
-    // The item list's Edit on a user opens the single-user window on it.
-    void itemListEditOpensTheUser()
+    // The item list's Edit on a user opens the single-user window on it;
+    // "Users Management" opens the User Management window on the
+    // installation.
+    void openedFromTheInstallationWindow()
     {
         TF_Principal window(m_state);
         QVERIFY(window.openInstallation(m_harness->workDir() + QStringLiteral("Site.axo")));
@@ -508,6 +510,24 @@ private slots:
         QCOMPARE(editor->table()->text(QStringLiteral("N_USUARIO")), QStringLiteral("00002"));
         QCOMPARE(editor->table()->text(QStringLiteral("NOMBRE")), QStringLiteral("Bob"));
         QVERIFY(editor->close());
+
+        QVERIFY(window.command(QStringLiteral("B_ADVANCED"))->isEnabled());
+        window.command(QStringLiteral("B_ADVANCED"))->trigger();
+        TF_User4 *management = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<TF_User4 *>(w); e && e->isVisible())
+                management = e;
+        QVERIFY(management);
+        QCOMPARE(management->windowTitle(), QStringLiteral("User Management"));
+        QCOMPARE(management->context().installation, QStringLiteral("Site"));
+        QVERIFY(findNode(management->blockNode(QStringLiteral("North")), QStringLiteral("00002 Bob")));
+        // A second time the same window comes to the front.
+        window.command(QStringLiteral("B_ADVANCED"))->trigger();
+        int shown = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            shown += qobject_cast<TF_User4 *>(w) && w->isVisible() ? 1 : 0;
+        QCOMPARE(shown, 1);
+        QVERIFY(management->close());
     }
 
     // "Update CU" → "Update users list" on a block node sends the block's

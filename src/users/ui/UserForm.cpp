@@ -8,6 +8,7 @@
 #include "editors/ui/PickingEditors.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
+#include "link/Link.h"
 #include "link/LinkConfig.h"
 #include "platform/Dialogs.h"
 #include "store/BlockRecord.h"
@@ -131,6 +132,14 @@ UserForm::UserForm(ProgramState &state, const UserWindowContext &context, const 
         if (auto *b = m_pages->findChild<QPushButton *>(QStringLiteral("B_PROFILES")))
             b->hide();
     }
+    table()->beforePost = [this, check = std::move(table()->beforePost)](Table &t) {
+        prepareOnline();
+        check(t);
+    };
+    table()->beforeDelete = [this, check = std::move(table()->beforeDelete)](Table &t) {
+        prepareOnline();
+        check(t);
+    };
     connect(table(), &Table::currentChanged, this, &UserForm::showPhoto);
     connect(table(), &Table::stateChanged, this, &UserForm::fitDeviceBox);
     connect(table(), &Table::currentChanged, this, &UserForm::fitDeviceBox);
@@ -409,18 +418,29 @@ UserUnit UserForm::unitOf(ProgramState &state, const QString &installation, cons
         // An unreadable installation file: the connection is refused later
         // with its own reason, and the on-line warning lets the operator go on.
     }
-    unit.generalConnectionOpen = state.cuSessionOpen;
+    // The installation window's connection is used when it is open on this
+    // very unit; otherwise the operation opens its own.
+    const Link *link = ProgramLink::link();
+    unit.generalConnectionOpen = state.cuSessionOpen && link && unit.cu >= 0 && link->currentCu() == unit.cu;
     return unit;
 }
 
 void UserForm::setOnline(bool on)
+{
+    m_wantOnline = on;
+    prepareOnline();
+}
+
+// The unit is looked up again before every save and delete, so that a
+// connection the installation window opened meanwhile is used as it is.
+void UserForm::prepareOnline()
 {
     UserRules *rules = userRules();
     rules->setOnline(nullptr);
     rules->onlineWarning = nullptr;
     m_online.reset();
     CuCommands *commands = ProgramLink::commands();
-    if (!on || !commands)
+    if (!m_wantOnline || !commands)
         return;
     const UserUnit unit = unitOf(state(), installation(), block());
     m_online = std::make_unique<UserOnline>(*commands, unit);
@@ -432,7 +452,7 @@ void UserForm::setOnline(bool on)
     }
 }
 
-bool UserForm::isOnline() const { return userRules()->online(); }
+bool UserForm::isOnline() const { return m_wantOnline && userRules()->online(); }
 
 void UserForm::keyPressEvent(QKeyEvent *event)
 {

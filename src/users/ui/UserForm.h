@@ -84,6 +84,7 @@ private:
     QWidget *buildAccessPage();
     QPushButton *captionButton(const QString &objectName, const QString &text, QWidget *parent);
     void fitDeviceBox();
+    void prepareOnline();
     void showPhoto();
 
     UserWindowContext m_context;
@@ -97,5 +98,6 @@ private:
     QLineEdit *m_device = nullptr;
     QLabel *m_photo = nullptr;
     QString m_photoPath;
+    bool m_wantOnline = false;
     std::unique_ptr<UserOnline> m_online;
 };
