@@ -64,7 +64,8 @@ int main(int argc, char **argv)
     context.installation = inst;
     for (int b = 0; b < kBlocks; ++b) {
         const QString block = QStringLiteral("B%1").arg(b);
-        if (!InstallationStore::addBlock(work, inst, {block, b + 1, 1, {true, true, true, true, true, true, true, true}})) {
+        const InstallationStore::NewBlock made{block, b + 1, 1, {true, true, true, true, true, true, true, true}};
+        if (!InstallationStore::addBlock(work, inst, made)) {
             std::fprintf(stderr, "addBlock failed\n");
             return 1;
         }

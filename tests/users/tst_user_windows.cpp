@@ -2,9 +2,13 @@
 // operator drives them: fields typed and left, the navigator's Save and
 // Delete, the mode choice, a drag onto another profile, the item list's Edit
 // and "Update users list", against the in-process simulated central unit.
+#include "editors/ui/F_Accesos.h"
 #include "editors/ui/F_Princ.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
+#include "incidences/IncidenceMonitor.h"
+#include "incidences/ui/F_INCID.h"
+#include "incidences/ui/IncidenceWindows.h"
 #include "link/CuCommands.h"
 #include "link/Link.h"
 #include "link/LinkConfig.h"
@@ -303,7 +307,8 @@ private slots:
         type(w, QStringLiteral("E_NOMBRE"), QStringLiteral("Bobby"));
         m_dialogs->queueConfirm(answer);
         QCOMPARE(w->navigator()->trigger(TableNavigator::Save), answer);
-        QCOMPARE(m_dialogs->calls().last().text, Lang::lines(QStringLiteral("F_User3_MENSA0"), 0, 2).replace('\r', '\n'));
+        QCOMPARE(m_dialogs->calls().last().text,
+                 Lang::lines(QStringLiteral("F_User3_MENSA0"), 0, 2).replace('\r', '\n'));
         const QMap<QString, QString> row = user(QStringLiteral("00002"));
         QCOMPARE(row.value("NOMBRE"), answer ? QStringLiteral("Bobby") : QStringLiteral("Bob"));
         QCOMPARE(row.value("MEM_POS_RELATIVA"), answer ? QString() : QStringLiteral("1"));
@@ -469,6 +474,43 @@ private slots:
         QCOMPARE(m_dialogs->unexpected(), 0);
     }
 
+    // "No assign license" takes the licence away; "Door/PIN" explains the
+    // PIN and its link shows the access point read-only on its "Access
+    // Control" page.
+    void licenceAndDoorCaption()
+    {
+        put(QStringLiteral("_License"), {{"NUMERO", 2}, {"DESCRIPCION", "All floors"}});
+        put(QStringLiteral("_Access"), {{"NUMERO", 4}, {"TIPO", "Keypad"}, {"DESCRIPCION", "Gate"}});
+        {
+            Table t(m_harness->workDir(), m_harness->context().tableFile(QStringLiteral("_Users")));
+            t.open();
+            QVERIFY(t.locate({QStringLiteral("N_USUARIO")}, {QStringLiteral("00001")}));
+            t.edit();
+            t.setInteger(QStringLiteral("ASCENSOR"), 2);
+            t.post();
+        }
+        TF_User3 *w = openUser3(QStringLiteral("00001"), false);
+        QVERIFY(w);
+        auto *licence = w->findChild<QComboBox *>(QStringLiteral("C_ASCENSOR"));
+        QCOMPARE(licence->currentText(), QStringLiteral("All floors"));
+        w->findChild<QPushButton *>(QStringLiteral("B_NO_LICENSE"))->click();
+        QCOMPARE(licence->currentIndex(), -1);
+        QVERIFY(w->navigator()->trigger(TableNavigator::Save));
+        QCOMPARE(user(QStringLiteral("00001")).value("ASCENSOR"), QString());
+
+        w->findChild<QPushButton *>(QStringLiteral("B_DOOR"))->click();
+        QWidget *info = w->findChild<QWidget *>(QStringLiteral("TInfo"));
+        QVERIFY(info && info->isVisible());
+        QCOMPARE(info->windowTitle(), QStringLiteral("Info"));
+        info->findChild<QPushButton *>(QStringLiteral("B_VIEW_PIN"))->click();
+        TF_Accesos *access = info->findChild<TF_Accesos *>();
+        QVERIFY(access && access->isVisible());
+        QVERIFY(access->isReadOnly());
+        QCOMPARE(access->pages()->currentWidget()->objectName(), QStringLiteral("TS_CONTROL"));
+        QCOMPARE(access->table()->text(QStringLiteral("DESCRIPCION")), QStringLiteral("Gate"));
+        QCOMPARE(m_dialogs->unexpected(), 0);
+    }
+
     // A level 2 operator: the licence captions disabled, no profiles button.
     void levelTwoOperator()
     {
@@ -528,6 +570,28 @@ private slots:
             shown += qobject_cast<TF_User4 *>(w) && w->isVisible() ? 1 : 0;
         QCOMPARE(shown, 1);
         QVERIFY(management->close());
+    }
+
+    // The incidence window's "Show data user" on a row naming user 00002 of
+    // central unit 1 opens the single-user window on Bob in block North.
+    void incidenceRowOpensTheUser()
+    {
+        IncidenceMonitor monitor(*m_link, *m_commands);
+        QVERIFY(monitor.setInstallation(m_harness->workDir(), Paths::systemDir(), QStringLiteral("Site"),
+                                        {{kCu, QStringLiteral("North")}}));
+        IncidenceWindows windows(m_state, monitor, nullptr);
+        attachIncidenceUserOpener(windows, m_state);
+        IncidenceRow row;
+        row.link = Lang::message(QStringLiteral("INC_user"));
+        row.code = QStringLiteral("00002");
+        row.userCu = kCu;
+        emit monitor.rowAdded(row);
+        windows.incidenceWindow()->showUserOfRow(0);
+        TF_User3 *editor = windows.incidenceWindow()->findChild<TF_User3 *>();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->block(), QStringLiteral("North"));
+        QCOMPARE(editor->table()->text(QStringLiteral("NOMBRE")), QStringLiteral("Bob"));
+        QVERIFY(editor->close());
     }
 
     // "Update CU" → "Update users list" on a block node sends the block's

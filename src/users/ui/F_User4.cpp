@@ -57,6 +57,9 @@ protected:
         QTreeWidgetItem *target = itemAt(event->position().toPoint());
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
+        // Dropped on one of a profile's users: onto that profile.
+        if (target && target->data(0, TF_User4::KindRole).toInt() == TF_User4::UserNode)
+            target = target->parent();
         if (source && target)
             m_owner->dropUser(source, target);
     }

@@ -58,6 +58,12 @@ QLineEdit *lineEdit(const QString &name, QWidget *parent, const QString &pattern
     return edit;
 }
 
+// Numbered language texts, one line each.
+QString infoLines(const QString &stem)
+{
+    return Lang::lines(stem, 0, 2).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 QString fieldText(const Table &t, const QString &field)
 {
     return t.isNull(field) ? QString() : t.text(field);
@@ -205,41 +211,39 @@ QWidget *UserForm::buildDataPage()
     page->setObjectName(QStringLiteral("TS_DATA"));
     auto *grid = new QGridLayout(page);
 
-    auto *personal = new QGroupBox(T("F_User4_G_PERSONAL", "Personal data"), page);
-    personal->setObjectName(QStringLiteral("G_PERSONAL"));
-    auto *p = new QFormLayout(personal);
     struct Field {
         const char *name;
         const char *key;
         const char *caption;
     };
-    const Field personalFields[] = {{"USR_DNI", "F_User4_L_USR_DNI", "Ident :"},
-                                    {"USR_TELEFONO", "F_User4_L_USR_TELEFONO", "Phone :"},
-                                    {"USR_EMAIL", "F_User4_L_USR_EMAIL", "E-mail :"},
-                                    {"USR_VEHICULO", "F_User4_L_USR_VEHICULO", "Vehicle :"},
-                                    {"USR_DEPARTAMENTO", "F_User4_L_USR_DEPARTAMENTO", "Department :"}};
-    for (const Field &field : personalFields) {
-        QLineEdit *edit = lineEdit(QStringLiteral("E_") + QLatin1String(field.name), personal);
-        p->addRow(T(field.key, field.caption), edit);
-        bind(edit, QLatin1String(field.name));
-    }
-    grid->addWidget(personal, 0, 0);
-
-    auto *company = new QGroupBox(T("F_User4_G_COMPANY", "Company"), page);
-    company->setObjectName(QStringLiteral("G_COMPANY"));
-    auto *c = new QFormLayout(company);
-    const Field companyFields[] = {{"EMP_NOMBRE", "F_User4_L_EMP_NOMBRE", "Company name :"},
-                                   {"EMP_TELEFONO", "F_User4_L_EMP_TELEFONO", "Phone :"},
-                                   {"EMP_EMAIL", "F_User4_L_EMP_EMAIL", "E-mail :"},
-                                   {"EMP_FAX", "F_User4_L_EMP_FAX", "Fax :"},
-                                   {"EMP_TIPO_VISITA", "F_User4_L_EMP_TIPO_VISITA", "Visit type :"},
-                                   {"EMP_PAIS", "F_User4_L_EMP_PAIS", "Country :"}};
-    for (const Field &field : companyFields) {
-        QLineEdit *edit = lineEdit(QStringLiteral("E_") + QLatin1String(field.name), company);
-        c->addRow(T(field.key, field.caption), edit);
-        bind(edit, QLatin1String(field.name));
-    }
-    grid->addWidget(company, 0, 1);
+    // A group of plain text fields, one row each.
+    const auto group = [this, page](const QString &objectName, const QString &title,
+                                    std::initializer_list<Field> fields) {
+        auto *box = new QGroupBox(title, page);
+        box->setObjectName(objectName);
+        auto *rows = new QFormLayout(box);
+        for (const Field &field : fields) {
+            QLineEdit *edit = lineEdit(QStringLiteral("E_") + QLatin1String(field.name), box);
+            rows->addRow(T(field.key, field.caption), edit);
+            bind(edit, QLatin1String(field.name));
+        }
+        return box;
+    };
+    grid->addWidget(group(QStringLiteral("G_PERSONAL"), T("F_User4_G_PERSONAL", "Personal data"),
+                          {{"USR_DNI", "F_User4_L_USR_DNI", "Ident :"},
+                           {"USR_TELEFONO", "F_User4_L_USR_TELEFONO", "Phone :"},
+                           {"USR_EMAIL", "F_User4_L_USR_EMAIL", "E-mail :"},
+                           {"USR_VEHICULO", "F_User4_L_USR_VEHICULO", "Vehicle :"},
+                           {"USR_DEPARTAMENTO", "F_User4_L_USR_DEPARTAMENTO", "Department :"}}),
+                    0, 0);
+    grid->addWidget(group(QStringLiteral("G_COMPANY"), T("F_User4_G_COMPANY", "Company"),
+                          {{"EMP_NOMBRE", "F_User4_L_EMP_NOMBRE", "Company name :"},
+                           {"EMP_TELEFONO", "F_User4_L_EMP_TELEFONO", "Phone :"},
+                           {"EMP_EMAIL", "F_User4_L_EMP_EMAIL", "E-mail :"},
+                           {"EMP_FAX", "F_User4_L_EMP_FAX", "Fax :"},
+                           {"EMP_TIPO_VISITA", "F_User4_L_EMP_TIPO_VISITA", "Visit type :"},
+                           {"EMP_PAIS", "F_User4_L_EMP_PAIS", "Country :"}}),
+                    0, 1);
 
     auto *home = new QGroupBox(T("F_User4_G_HOME", "Apartment"), page);
     home->setObjectName(QStringLiteral("G_HOME"));
@@ -523,7 +527,7 @@ void UserForm::clearLicence()
 void UserForm::showPinInfo()
 {
     auto *info = new TInfo(T("F_User4_INFO_caption", "Info"),
-                           Lang::lines(QStringLiteral("F_User4_PIN_INFO"), 0, 2).replace(QLatin1Char('\r'), QLatin1Char('\n')), this);
+                           infoLines(QStringLiteral("F_User4_PIN_INFO")), this);
     QPointer<UserForm> self(this);
     info->addLink(QStringLiteral("B_VIEW_PIN"),
                   T("F_User4_PIN_LINK", "  View Access PIN CODE (Start,End) "), [self, info] {
@@ -548,7 +552,7 @@ void UserForm::showPinInfo()
 void UserForm::showDeviceInfo()
 {
     auto *info = new TInfo(T("F_User4_INFO_caption", "Info"),
-                           Lang::lines(QStringLiteral("F_User4_DEVICE_INFO"), 0, 2).replace(QLatin1Char('\r'), QLatin1Char('\n')), this);
+                           infoLines(QStringLiteral("F_User4_DEVICE_INFO")), this);
     info->finish();
     info->show();
 }
