@@ -40,6 +40,7 @@
 #include "transfer/ui/F_Load_B.h"
 #include "transfer/ui/SendWizard.h"
 #include "users/ui/UserToolWindows.h"
+#include "users/ui/UserWindows.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -249,6 +250,7 @@ void Program::attachIncidences()
     TF_Principal::registerCommand(QStringLiteral("INCIDENCES"), [windows](TF_Principal &window) {
         windows->showIncidences(window.workFolder(), window.installationName());
     });
+    attachIncidenceUserOpener(*windows, m_state);
 }
 
 // --- the installation window's commands -----------------------------------------
@@ -274,6 +276,7 @@ void Program::attachInstallationCommands()
     registerDeviceEditors1();
     registerZoneEditors();
     registerUserToolWindows();
+    registerUserWindows();
     TF_Principal::setDeleteBlockQuestion(
         [](TF_Principal &window, const QString &block) { return TF_Borra_Bl::ask(&window, block); });
 
