@@ -18,6 +18,7 @@
 #include "users/ui/F_User4_InfoONL.h"
 #include "users/ui/F_User4_MEMUS.h"
 #include "users/ui/F_User4_New2.h"
+#include "users/ui/F_Usr_PROX_Prop.h"
 #include "users/ui/UserWindowParts.h"
 
 #include <QCheckBox>
@@ -462,6 +463,36 @@ private slots:
     QCOMPARE(bob.value("NOMBRE"), QStringLiteral("Bob"));
     QCOMPARE(bob.value("PERFIL"), QStringLiteral("127"));
     QCOMPARE(bob.value("TIPO_USR"), QStringLiteral("Proximity CARD"));
+  }
+
+  // The batch values: the start proposed, an empty start taken as 0, a
+  // profile and licence of the block chosen, the questions asked.
+  void batchValuesWindow() {
+    BatchSettings current;
+    TF_Usr_PROX_Prop window(current, NewUser::profiles(m_harness->workDir(), "Site_North"),
+                            NewUser::licences(m_harness->workDir(), "Site_North"), 42);
+    BatchSettings s = window.settings();
+    QVERIFY(s.values.numbered);
+    QCOMPARE(s.values.start, 42);
+    QCOMPARE(s.values.profile, 127);
+    QCOMPARE(s.profileText, Lang::text(QStringLiteral("PRF_SYS_127")));
+    QVERIFY(s.values.licence.isNull());
+    QVERIFY(s.askName && !s.askDoor && !s.askFloor);
+
+    type(&window, "E_START", QString());
+    child<QRadioButton>(&window, "RB_PROFILE_VALUE")->setChecked(true);
+    child<QRadioButton>(&window, "RB_LICENCE_VALUE")->setChecked(true);
+    child<QRadioButton>(&window, "RB_NAME_NO")->setChecked(true);
+    child<QRadioButton>(&window, "RB_DOOR_YES")->setChecked(true);
+    s = window.settings();
+    QCOMPARE(s.values.start, 0);
+    QCOMPARE(s.values.profile, 5);
+    QCOMPARE(s.profileText, QStringLiteral("Staff"));
+    QCOMPARE(s.values.licence, QVariant(2));
+    QCOMPARE(s.licenceText, QStringLiteral("Tower"));
+    QVERIFY(!s.askName && s.askDoor && !s.askFloor);
+    child<QRadioButton>(&window, "RB_ZERO")->setChecked(true);
+    QVERIFY(!window.settings().values.numbered);
   }
 
   // A database error at confirm: nothing inserted, the list kept.

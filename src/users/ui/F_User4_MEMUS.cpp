@@ -54,6 +54,7 @@ TF_User4_MEMUS::TF_User4_MEMUS(const UserUnit &unit, CuCommands *commands,
   form->addRow(T("F_User4_MEMUS_USERS", "Users :"), m_users);
   form->addRow(T("F_User4_MEMUS_HOLES", "Holes :"), m_holes);
   layout->addLayout(form);
+  setMinimumWidth(320);
   auto *ok = new QPushButton(T("F_User4_InfoONL_B_OK", "Ok"), this);
   ok->setObjectName(QStringLiteral("B_OK"));
   ok->setDefault(true);

@@ -66,7 +66,14 @@ TF_Usr_PROX_Prop::TF_Usr_PROX_Prop(const BatchSettings &current,
     : QDialog(parent) {
   setObjectName(QStringLiteral("F_Usr_PROX_Prop"));
   setWindowTitle(T("F_Usr_PROX_Prop_Caption", "Values"));
-  auto *layout = new QVBoxLayout(this);
+  // Two columns of choices: numbers and name, profile and licence, door
+  // and floor.
+  auto *layout = new QGridLayout(this);
+  int at = 0;
+  const auto place = [layout, &at](QWidget *group) {
+    layout->addWidget(group, at / 2, at % 2);
+    ++at;
+  };
 
   m_numbered = radio(this, T("F_Usr_PROX_Prop_RB_START", "Start value :"), "RB_START");
   m_zero = radio(this, T("F_Usr_PROX_Prop_RB_ZERO", "Every card: 00000"), "RB_ZERO");
@@ -88,10 +95,10 @@ TF_Usr_PROX_Prop::TF_Usr_PROX_Prop(const BatchSettings &current,
   (current.values.numbered ? m_numbered : m_zero)->setChecked(true);
   m_start->setEnabled(current.values.numbered);
   connect(m_numbered, &QRadioButton::toggled, m_start, &QWidget::setEnabled);
-  layout->addWidget(numbers);
+  place(numbers);
 
   m_nameYes = radio(this, T("F_Usr_PROX_Prop_RB_YES", "Yes"), "RB_NAME_YES");
-  layout->addWidget(twoChoices(this, T("F_Usr_PROX_Prop_G_NAME", "Ask user name"),
+  place(twoChoices(this, T("F_Usr_PROX_Prop_G_NAME", "Ask user name"),
                                "G_NAME", m_nameYes,
                                radio(this, T("F_Usr_PROX_Prop_RB_NO", "No"), "RB_NAME_NO"),
                                nullptr, !current.askName));
@@ -100,13 +107,14 @@ TF_Usr_PROX_Prop::TF_Usr_PROX_Prop(const BatchSettings &current,
   m_profileValue = radio(this, T("F_Usr_PROX_Prop_RB_VALUE", "Value :"), "RB_PROFILE_VALUE");
   m_profile = new QComboBox(this);
   m_profile->setObjectName(QStringLiteral("C_PERFIL"));
+  m_profile->setMinimumContentsLength(12);
   for (const NewUser::Choice &c : profiles)
     m_profile->addItem(c.description, c.number);
   const int chosenProfile = m_profile->findData(current.values.profile);
   const bool profileGiven = current.values.profile != 127 && chosenProfile >= 0;
   if (profileGiven)
     m_profile->setCurrentIndex(chosenProfile);
-  layout->addWidget(twoChoices(this, T("F_Usr_PROX_Prop_G_PROFILE", "User profile"),
+  place(twoChoices(this, T("F_Usr_PROX_Prop_G_PROFILE", "User profile"),
                                "G_PROFILE", m_profileNone, m_profileValue, m_profile,
                                profileGiven));
 
@@ -114,6 +122,7 @@ TF_Usr_PROX_Prop::TF_Usr_PROX_Prop(const BatchSettings &current,
   m_licenceValue = radio(this, T("F_Usr_PROX_Prop_RB_VALUE", "Value :"), "RB_LICENCE_VALUE");
   m_licence = new QComboBox(this);
   m_licence->setObjectName(QStringLiteral("C_LICENCIA"));
+  m_licence->setMinimumContentsLength(12);
   for (const NewUser::Choice &c : licences)
     m_licence->addItem(c.description, c.number);
   const int chosenLicence = current.values.licence.isNull()
@@ -121,20 +130,21 @@ TF_Usr_PROX_Prop::TF_Usr_PROX_Prop(const BatchSettings &current,
                                 : m_licence->findData(current.values.licence.toInt());
   if (chosenLicence >= 0)
     m_licence->setCurrentIndex(chosenLicence);
-  layout->addWidget(twoChoices(this, T("F_Usr_PROX_Prop_G_LICENCE", "User lift license"),
+  place(twoChoices(this, T("F_Usr_PROX_Prop_G_LICENCE", "User lift license"),
                                "G_LICENCE", m_licenceNone, m_licenceValue, m_licence,
                                chosenLicence >= 0));
 
   m_doorYes = radio(this, T("F_Usr_PROX_Prop_RB_YES", "Yes"), "RB_DOOR_YES");
-  layout->addWidget(twoChoices(this, T("F_Usr_PROX_Prop_G_DOOR", "Ask Door"), "G_DOOR",
+  place(twoChoices(this, T("F_Usr_PROX_Prop_G_DOOR", "Ask Door"), "G_DOOR",
                                radio(this, T("F_Usr_PROX_Prop_RB_NO", "No"), "RB_DOOR_NO"),
                                m_doorYes, nullptr, current.askDoor));
   m_floorYes = radio(this, T("F_Usr_PROX_Prop_RB_YES", "Yes"), "RB_FLOOR_YES");
-  layout->addWidget(twoChoices(this, T("F_Usr_PROX_Prop_G_FLOOR", "Ask Floor"), "G_FLOOR",
+  place(twoChoices(this, T("F_Usr_PROX_Prop_G_FLOOR", "Ask Floor"), "G_FLOOR",
                                radio(this, T("F_Usr_PROX_Prop_RB_NO", "No"), "RB_FLOOR_NO"),
                                m_floorYes, nullptr, current.askFloor));
 
-  layout->addWidget(FormKit::okCancel(this, QStringLiteral("B_OK"), QStringLiteral("B_CANCEL")));
+  layout->addWidget(FormKit::okCancel(this, QStringLiteral("B_OK"), QStringLiteral("B_CANCEL")),
+                    (at + 1) / 2, 0, 1, 2);
 }
 
 BatchSettings TF_Usr_PROX_Prop::settings() const {
