@@ -3,14 +3,10 @@
 // create on line against the simulated central unit (full, silent, a
 // general connection open for another unit).
 #include "frame/Lang.h"
-#include "link/CuCommands.h"
-#include "link/Link.h"
-#include "platform/SimulatedPort.h"
-#include "sim/SimBus.h"
-#include "sim/SimCentralUnit.h"
 #include "store/engine/Table.h"
 #include "support/EditorHarness.h"
 #include "support/ScriptedDialogs.h"
+#include "support/UserUnitBus.h"
 #include "users/NewUser.h"
 
 #include <QtTest>
@@ -19,7 +15,7 @@
 
 namespace {
 
-constexpr int kCu = 1; // the harness's block North
+constexpr int kCu = UserUnitBus::kCu; // the harness's block North
 
 NewUser::Values full() {
   NewUser::Values v;
@@ -50,10 +46,10 @@ class TestNewUser : public QObject {
   Q_OBJECT
 
   std::unique_ptr<EditorHarness> m_harness;
-  std::unique_ptr<SimBus> m_bus;
+  std::unique_ptr<UserUnitBus> m_sim;
   SimCentralUnit *m_unit = nullptr;
-  std::unique_ptr<Link> m_link;
-  std::unique_ptr<CuCommands> m_commands;
+  Link *m_link = nullptr;
+  CuCommands *m_commands = nullptr;
 
   UserUnit unit() const {
     return UserUnit{m_harness->workDir(), QStringLiteral("Site"),
@@ -70,29 +66,14 @@ private slots:
   void init() {
     m_harness = std::make_unique<EditorHarness>();
     QVERIFY2(m_harness->isValid(), qPrintable(m_harness->error()));
-    m_bus = std::make_unique<SimBus>();
-    m_unit = m_bus->addUnit(kCu);
-    m_link = std::make_unique<Link>();
-    SimBus *bus = m_bus.get();
-    m_link->setPortFactory(
-        [bus](const QString &) { return std::make_unique<SimulatedPort>(bus); });
-    LinkSettings &s = m_link->settings();
-    s.Sys_Port = QStringLiteral("sim");
-    s.Vel_Trama = 60;
-    s.connectPauseMs = 1;
-    s.isolationSleepMs = 1;
-    s.Off_By_Insert_User = 0;
-    m_commands = std::make_unique<CuCommands>(*m_link);
-    m_commands->setDetected(kCu, true);
-    m_commands->setAskCode(false);
-    m_commands->setSavedProgrammingCode(
-        SimCentralUnit::factoryCode(SimCentralUnit::ProgrammingCode));
+    m_sim = std::make_unique<UserUnitBus>();
+    m_unit = m_sim->unit;
+    m_link = &m_sim->link;
+    m_commands = &m_sim->commands;
   }
 
   void cleanup() {
-    m_commands.reset();
-    m_link.reset();
-    m_bus.reset();
+    m_sim.reset();
     m_harness.reset();
   }
 
@@ -180,7 +161,7 @@ private slots:
     m_unit->setOccupiedSlots(5);
     ScriptedDialogs dialogs;
     int warnings = 0;
-    NewUser::Request request{unit(), full(), true, -1, m_commands.get(),
+    NewUser::Request request{unit(), full(), true, -1, m_commands,
                              [&](const UserUnit &, const QString &) {
                                ++warnings;
                                return false;
@@ -219,7 +200,7 @@ private slots:
       m_unit->setFault(SimCentralUnit::Fault::Silent);
     const QByteArray before = m_unit->userMemory();
     QString why;
-    NewUser::Request request{unit(), full(), true, -1, m_commands.get(),
+    NewUser::Request request{unit(), full(), true, -1, m_commands,
                              [&](const UserUnit &u, const QString &r) {
                                why = r;
                                return u.cu == kCu && answer;
@@ -243,7 +224,7 @@ private slots:
   void generalConnectionForAnotherUnit() {
     ScriptedDialogs dialogs;
     int warnings = 0;
-    NewUser::Request request{unit(), full(), true, kCu + 1, m_commands.get(),
+    NewUser::Request request{unit(), full(), true, kCu + 1, m_commands,
                              [&](const UserUnit &, const QString &) {
                                ++warnings;
                                return false;

@@ -3,16 +3,11 @@
 // in-process simulated bus (central unit 1 and the enrolment reader).
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
-#include "link/CuCommands.h"
-#include "link/Link.h"
-#include "platform/SimulatedPort.h"
-#include "sim/SimBus.h"
-#include "sim/SimCentralUnit.h"
-#include "sim/SimEnrolmentReader.h"
 #include "store/InstallationFile.h"
 #include "store/engine/Table.h"
 #include "support/EditorHarness.h"
 #include "support/ScriptedDialogs.h"
+#include "support/UserUnitBus.h"
 #include "users/ui/BatchEnrolmentPage.h"
 #include "users/ui/CardReadDialog.h"
 #include "users/ui/F_User4_InfoONL.h"
@@ -34,7 +29,7 @@
 
 namespace {
 
-constexpr int kCu = 1; // the harness's block North
+constexpr int kCu = UserUnitBus::kCu; // the harness's block North
 
 template <typename W> W *child(QWidget *parent, const char *name) {
   W *w = parent->findChild<W *>(QLatin1String(name));
@@ -53,10 +48,11 @@ class TestNewUserWindows : public QObject {
   Q_OBJECT
 
   std::unique_ptr<EditorHarness> m_harness;
-  std::unique_ptr<SimBus> m_bus;
+  std::unique_ptr<UserUnitBus> m_sim;
   SimCentralUnit *m_unit = nullptr;
-  std::unique_ptr<Link> m_link;
-  std::unique_ptr<CuCommands> m_commands;
+  Link *m_link = nullptr;
+  CuCommands *m_commands = nullptr;
+  SimBus *m_bus = nullptr;
   ProgramState m_state;
   int m_changed = 0;
 
@@ -88,8 +84,8 @@ class TestNewUserWindows : public QObject {
   // The wizard filled for user Ann (profile Staff, licence Tower, relay 5)
   // and standing on its last step.
   std::unique_ptr<TF_User4_New2> filledWizard(bool online) {
-    auto w = std::make_unique<TF_User4_New2>(context(), nullptr, m_link.get(),
-                                             m_commands.get());
+    auto w = std::make_unique<TF_User4_New2>(context(), nullptr, m_link,
+                                             m_commands);
     type(w.get(), "E_NOMBRE", "Ann");
     auto *profile = child<QComboBox>(w.get(), "C_PERFIL");
     profile->setCurrentIndex(profile->findData(5));
@@ -129,33 +125,18 @@ private slots:
     QVERIFY2(m_harness->isValid(), qPrintable(m_harness->error()));
     addRow("_Profiles.db", {{"NUMERO_PERFIL", 5}, {"DESCRIPCION", "Staff"}});
     addRow("_License.db", {{"NUMERO", 2}, {"DESCRIPCION", "Tower"}});
-    m_bus = std::make_unique<SimBus>();
-    m_unit = m_bus->addUnit(kCu);
-    m_link = std::make_unique<Link>();
-    SimBus *bus = m_bus.get();
-    m_link->setPortFactory(
-        [bus](const QString &) { return std::make_unique<SimulatedPort>(bus); });
-    LinkSettings &s = m_link->settings();
-    s.Sys_Port = QStringLiteral("sim");
-    s.Prox_Port = QStringLiteral("sim");
-    s.Vel_Trama = 60;
-    s.connectPauseMs = 1;
-    s.isolationSleepMs = 1;
-    s.Off_By_Insert_User = 0;
-    m_commands = std::make_unique<CuCommands>(*m_link);
-    m_commands->setDetected(kCu, true);
-    m_commands->setAskCode(false);
-    m_commands->setSavedProgrammingCode(
-        SimCentralUnit::factoryCode(SimCentralUnit::ProgrammingCode));
+    m_sim = std::make_unique<UserUnitBus>();
+    m_unit = m_sim->unit;
+    m_link = &m_sim->link;
+    m_commands = &m_sim->commands;
+    m_bus = &m_sim->bus;
     m_state = ProgramState();
     m_changed = 0;
   }
 
   void cleanup() {
     UserWindowParts::entries().onlineWarning = {};
-    m_commands.reset();
-    m_link.reset();
-    m_bus.reset();
+    m_sim.reset();
     m_harness.reset();
   }
 
@@ -163,8 +144,8 @@ private slots:
   // capped; a short code becomes a keypad code.
   void wizardSteps() {
     addRow("_Users.db", {{"N_USUARIO", "65534"}, {"NOMBRE", "Last"}});
-    TF_User4_New2 w(context({"North", "South"}), nullptr, m_link.get(),
-                    m_commands.get());
+    TF_User4_New2 w(context({"North", "South"}), nullptr, m_link,
+                    m_commands);
     w.next();
     QCOMPARE(w.step(), int(TF_User4_New2::Names));
     QVERIFY(w.chooseBlock("North"));
@@ -215,7 +196,7 @@ private slots:
   void levelTwoOperator() {
     UserWindowContext c = context();
     c.operatorLevel = 2;
-    TF_User4_New2 w(c, nullptr, m_link.get(), m_commands.get());
+    TF_User4_New2 w(c, nullptr, m_link, m_commands);
     QVERIFY(child<QPushButton>(&w, "B_PERFILES")->isHidden());
     QVERIFY(!child<QLabel>(&w, "L_LICENCIA")->isEnabled());
     QVERIFY(!child<QLabel>(&w, "L_PISO")->isEnabled());
@@ -334,12 +315,12 @@ private slots:
   // "Read card" on the code step: a card from the simulated reader fills
   // the code as a proximity card; "Stop" ends a read without one.
   void wizardReadsACard() {
-    TF_User4_New2 w(context(), nullptr, m_link.get(), m_commands.get());
+    TF_User4_New2 w(context(), nullptr, m_link, m_commands);
     w.next();
     auto *start = child<QPushButton>(&w, "B_LEER");
     auto *stop = child<QPushButton>(&w, "B_PARAR");
     bool stopEnabled = false;
-    QTimer::singleShot(50, m_bus.get(), [&] {
+    QTimer::singleShot(50, m_bus, [&] {
       stopEnabled = stop->isEnabled() && !start->isEnabled();
       m_bus->enrolmentReader()->presentCard(QStringLiteral("00A1B2C3D4"));
     });
@@ -356,12 +337,20 @@ private slots:
     w.startReading();
     QCOMPARE(child<QLineEdit>(&w, "E_CODIGO")->text(), QString());
     QVERIFY(!w.reading());
+
+    // Closing the window during a read ends the read first, then closes.
+    w.show();
+    QTimer::singleShot(50, &w, [&w] { w.close(); });
+    w.startReading();
+    QVERIFY(!w.reading());
+    QVERIFY(!w.isVisible());
+    QVERIFY(!m_link->operationUnderWay());
   }
 
   // The card read window of the User Management window.
   void cardReadWindow() {
     CardReadDialog dialog(*m_link);
-    QTimer::singleShot(50, m_bus.get(), [this] {
+    QTimer::singleShot(50, m_bus, [this] {
       m_bus->enrolmentReader()->presentCard(QStringLiteral("FFEEDDCCBB"));
     });
     QCOMPARE(dialog.read(), QStringLiteral("FFEEDDCCBB"));
@@ -386,7 +375,7 @@ private slots:
       m_unit->setSlot(slot, QByteArray(32, 'A'));
     if (silent)
       m_unit->setFault(SimCentralUnit::Fault::Silent);
-    TF_User4_MEMUS window(unit(), m_commands.get());
+    TF_User4_MEMUS window(unit(), m_commands);
     QCOMPARE(window.query(), !silent);
     QCOMPARE((QStringList{window.occupiedText(), window.usersText(),
                           window.holesText()}),
@@ -416,7 +405,7 @@ private slots:
   // them all and tells the users windows.
   void batchEnrolment() {
     ScriptedDialogs dialogs;
-    BatchEnrolmentPage page(context({"North", "South"}), nullptr, m_link.get());
+    BatchEnrolmentPage page(context({"North", "South"}), nullptr, m_link);
     page.confirm();
     QCOMPARE(dialogs.kinds(), QStringList{});
     page.editValues();
@@ -433,7 +422,7 @@ private slots:
     const QStringList cards{"00000000A1", "00000000A2", "00000000A3"};
     bool othersDisabled = false;
     for (int i = 0; i < cards.size(); ++i)
-      QTimer::singleShot(60 * (i + 1), m_bus.get(), [this, &page, &othersDisabled, card = cards[i]] {
+      QTimer::singleShot(60 * (i + 1), m_bus, [this, &page, &othersDisabled, card = cards[i]] {
         othersDisabled = !child<QPushButton>(&page, "B_CONFIRMAR")->isEnabled() &&
                          !child<QPushButton>(&page, "B_PROP")->isEnabled() &&
                          child<QPushButton>(&page, "B_FIN")->isEnabled();
@@ -498,12 +487,12 @@ private slots:
   // A database error at confirm: nothing inserted, the list kept.
   void batchConfirmFailureKeepsTheList() {
     ScriptedDialogs dialogs;
-    BatchEnrolmentPage page(context(), nullptr, m_link.get());
+    BatchEnrolmentPage page(context(), nullptr, m_link);
     BatchSettings settings = page.settings();
     settings.values.start = 1;
     page.setSettings(settings);
     dialogs.queueText(QStringLiteral("Ann"));
-    QTimer::singleShot(60, m_bus.get(), [this] {
+    QTimer::singleShot(60, m_bus, [this] {
       m_bus->enrolmentReader()->presentCard(QStringLiteral("00000000B1"));
     });
     QTimer::singleShot(300, &page, [&page] { page.stop(); });

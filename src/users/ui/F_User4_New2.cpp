@@ -580,8 +580,11 @@ void TF_User4_New2::closeEvent(QCloseEvent *event) {
     event->ignore();
     return;
   }
-  QDialog::closeEvent(event);
+  // Closed as a window (not through the dialog's reject, which closes it).
+  event->accept();
 }
+
+void TF_User4_New2::reject() { close(); }
 
 // --- create ------------------------------------------------------------------
 

@@ -66,6 +66,8 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  // Escape closes the window as "Cancel" does.
+  void reject() override;
   void changeEvent(QEvent *event) override;
 
 private:
