@@ -9,11 +9,18 @@
 #include "platform/SimulatedPort.h"
 #include "sim/SimBus.h"
 #include "sim/SimCentralUnit.h"
+#include "sim/SimEnrolmentReader.h"
 #include "sim/SimIncidenceSource.h"
+#include "users/EnrolmentPort.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QPointer>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QTimer>
+
+#include <memory>
 
 namespace DemoSetup {
 
@@ -85,11 +92,35 @@ void attach(TMainForm &)
         auto *source = new SimIncidenceSource(bus, bus);
         source->start(kIncidenceEveryMs);
     }
+    // The enrolment reader on the same bus presents a card a moment after
+    // a card read starts listening and again every few seconds while it
+    // listens (a new card number each time), so the new-user wizard and
+    // the batch enrolment can be tried without a reader.
+    if (!bus->findChild<QTimer *>(QStringLiteral("DemoCards"))) {
+        auto *cards = new QTimer(bus);
+        cards->setObjectName(QStringLiteral("DemoCards"));
+        cards->setInterval(kCardEveryMs);
+        auto next = std::make_shared<quint32>(quint32(QDateTime::currentSecsSinceEpoch()) & 0xFFFFFFu);
+        QObject::connect(cards, &QTimer::timeout, bus, [bus, next] {
+            bus->enrolmentReader()->presentCard(
+                QStringLiteral("00%1").arg((*next)++, 8, 16, QLatin1Char('0')).toUpper());
+        });
+        EnrolmentPort::setListeningHook([cards = QPointer<QTimer>(cards)](bool listening) {
+            if (!cards)
+                return;
+            if (listening)
+                cards->start();
+            else
+                cards->stop();
+        });
+    }
     QTextStream out(stdout);
     out << "  COM1: simulated BRX bus with " << kCentralUnits << " central units (addresses 0-" << kCentralUnits - 1
         << "), programming code " << QString::fromLatin1(SimCentralUnit::factoryCode(SimCentralUnit::ProgrammingCode)).trimmed()
         << ", incidence password " << QString::fromLatin1(SimCentralUnit::factoryCode(SimCentralUnit::IncidenceCode)).trimmed()
-        << "\n";
+        << "\n"
+        << "  enrolment reader on the same bus: a card every " << kCardEveryMs / 1000.0
+        << " s while a card read waits\n";
 }
 
 } // namespace DemoSetup

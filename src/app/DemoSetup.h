@@ -17,6 +17,8 @@ inline constexpr const char *kOperator = "demo";
 inline constexpr const char *kPassword = "demo";
 inline constexpr int kCentralUnits = 3;
 inline constexpr int kIncidenceEveryMs = 4000;
+// While a card read listens, the simulated reader presents a card this often.
+inline constexpr int kCardEveryMs = 2500;
 
 // Writes what is missing and prints the login to use. False with *error
 // when a file cannot be written.

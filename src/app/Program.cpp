@@ -41,6 +41,7 @@
 #include "transfer/ui/SendWizard.h"
 #include "users/ui/UserToolWindows.h"
 #include "users/ui/UserWindows.h"
+#include "users/ui/NewUserWindows.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -277,6 +278,7 @@ void Program::attachInstallationCommands()
     registerZoneEditors();
     registerUserToolWindows();
     registerUserWindows();
+    registerNewUserWindows();
     TF_Principal::setDeleteBlockQuestion(
         [](TF_Principal &window, const QString &block) { return TF_Borra_Bl::ask(&window, block); });
 

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -141,4 +143,23 @@ Dialogs::UpdateAnswer QtDialogs::updatePrompt(const QString &text, const QString
     answer.ok = box.exec() == QMessageBox::Ok;
     answer.dontAskAgain = check->isChecked();
     return answer;
+}
+
+bool QtDialogs::textInput(const QString &title, const QString &label, int maxLength, QString *value)
+{
+    QInputDialog dialog(parentWidget());
+    dialog.setObjectName(QStringLiteral("TextInput"));
+    dialog.setWindowTitle(titleOr(title));
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(value ? *value : QString());
+    dialog.setOkButtonText(Lang::text(QStringLiteral("VALOR_ACEP"), QStringLiteral("OK")));
+    dialog.setCancelButtonText(Lang::text(QStringLiteral("STAN_CANC_H"), QStringLiteral("Cancel")));
+    if (auto *edit = dialog.findChild<QLineEdit *>())
+        edit->setMaxLength(maxLength);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (value)
+        *value = dialog.textValue().left(maxLength);
+    return true;
 }

@@ -26,6 +26,7 @@ public:
     QString chooseFolder(const QString &title, const QString &folder) override;
     void messageWindow(const QString &line1, const QString &line2) override;
     UpdateAnswer updatePrompt(const QString &text, const QString &dontAskAgain) override;
+    bool textInput(const QString &title, const QString &label, int maxLength, QString *value) override;
 
     // Converts a filter in the program's "Description|*.ext|..." form into
     // the "Description (*.ext);;..." form of the Qt dialogs. A filter already

@@ -621,6 +621,13 @@ void Link::acceptFrame(PortRole role, const FrameReceiver &receiver)
     const auto code = uint8_t(data[0]);
     const uint8_t source = receiver.source();
     const bool system = role == PortRole::System;
+    if (system && source == kEnrolmentReader && !(m_waitingAnswer && m_frameDestination == kEnrolmentReader)) {
+        // The enrolment reader on the system port (switched over to it for a
+        // card read) answers no request: its frames go to the reader alone.
+        m_trace.record(LinkTrace::Direction::Received, kPcAddress, source, code, receiver.raw());
+        emit systemReaderFrame(code, data.mid(1, data.size() - 2));
+        return;
+    }
     // While an exchange waits: is this the destination speaking?
     const bool fromDestination = system && m_waitingAnswer && (source == m_frameDestination || m_frameDestination == kAllCus);
     if (system) {

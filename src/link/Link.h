@@ -205,6 +205,10 @@ signals:
     void incidenceArrived();
     // A frame from the proximity port: source, answer code, parameters.
     void proximityFrame(uint8_t source, uint8_t code, const QByteArray &params);
+    // A frame of the enrolment reader (0x82) on the system port, while the
+    // system port is switched over to the reader's port for a card read:
+    // answer code and parameters. It is no answer to any request.
+    void systemReaderFrame(uint8_t code, const QByteArray &params);
     void modemLogAdded(const QString &line);
     void exchangeRefused(const QString &why);
 

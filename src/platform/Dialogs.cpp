@@ -25,6 +25,11 @@ Dialogs::UpdateAnswer Dialogs::updatePrompt(const QString &text, const QString &
     return answer;
 }
 
+bool Dialogs::textInput(const QString &, const QString &, int, QString *)
+{
+    return false;
+}
+
 void NonInteractiveDialogs::record(const QString &kind, const QString &text)
 {
     m_shown << kind + QLatin1String(": ") + text;

@@ -30,6 +30,11 @@ public:
     // By default a plain question without the check box.
     virtual UpdateAnswer updatePrompt(const QString &text, const QString &dontAskAgain);
 
+    // A line of text asked for (at most `maxLength` characters, `value`
+    // offered first and holding the answer): true for OK, false for Cancel.
+    // By default cancelled (nobody to ask).
+    virtual bool textInput(const QString &title, const QString &label, int maxLength, QString *value);
+
     // The service in force; a non-interactive one until another is installed.
     static Dialogs &instance();
     // Installs `dialogs` (not owned); nullptr restores the non-interactive one.

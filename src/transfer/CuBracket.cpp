@@ -9,6 +9,8 @@ IncidenceMonitorHooks *g_defaultMonitor = nullptr;
 
 void CuBracket::setDefaultMonitor(IncidenceMonitorHooks *monitor) { g_defaultMonitor = monitor; }
 
+IncidenceMonitorHooks *CuBracket::defaultMonitor() { return g_defaultMonitor; }
+
 CuBracket::CuBracket(CuCommands &commands, IncidenceMonitorHooks *monitor)
     : m_commands(commands), m_monitor(monitor ? monitor : g_defaultMonitor)
 {

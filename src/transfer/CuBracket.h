@@ -31,6 +31,7 @@ public:
     // program's monitor (setDefaultMonitor), when there is one.
     CuBracket(CuCommands &commands, IncidenceMonitorHooks *monitor = nullptr);
     static void setDefaultMonitor(IncidenceMonitorHooks *monitor);
+    static IncidenceMonitorHooks *defaultMonitor();
     ~CuBracket();
     CuBracket(const CuBracket &) = delete;
     CuBracket &operator=(const CuBracket &) = delete;

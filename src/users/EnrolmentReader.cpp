@@ -18,6 +18,8 @@ constexpr uint8_t kFirstNonCard = 0x2A;
 EnrolmentReader::EnrolmentReader(Link &link, QObject *parent)
     : QObject(parent), m_link(link) {
   connect(&m_link, &Link::proximityFrame, this, &EnrolmentReader::onFrame);
+  connect(&m_link, &Link::systemReaderFrame, this,
+          &EnrolmentReader::onSystemFrame);
 }
 
 EnrolmentReader::~EnrolmentReader() { close(); }
@@ -28,15 +30,34 @@ bool EnrolmentReader::open(const QString &portNameOrPath, QString *error) {
   return m_open;
 }
 
+void EnrolmentReader::listenOnSystemPort() {
+  close();
+  m_onSystem = true;
+}
+
 void EnrolmentReader::close() {
+  if (m_onSystem) {
+    m_onSystem = false;
+    return;
+  }
   if (!m_open)
     return;
   m_open = false;
   m_link.closeProximityPort();
 }
 
+SerialPort *EnrolmentReader::port() const {
+  return m_onSystem ? m_link.systemPort() : m_link.proximityPort();
+}
+
 bool EnrolmentReader::isOpen() const {
-  return m_open && m_link.proximityPort() != nullptr;
+  const SerialPort *p = port();
+  return (m_open || m_onSystem) && p != nullptr && p->isOpen();
+}
+
+void EnrolmentReader::onSystemFrame(uint8_t code, const QByteArray &params) {
+  if (m_onSystem)
+    handle(FrameCodec::kEnrolmentReader, code, params);
 }
 
 QString EnrolmentReader::cardOf(const QByteArray &data) {
@@ -47,13 +68,19 @@ QString EnrolmentReader::cardOf(const QByteArray &data) {
 
 void EnrolmentReader::onFrame(uint8_t source, uint8_t code,
                               const QByteArray &params) {
+  if (!m_onSystem)
+    handle(source, code, params);
+}
+
+void EnrolmentReader::handle(uint8_t source, uint8_t code,
+                             const QByteArray &params) {
   if (source != FrameCodec::kEnrolmentReader) {
     ++m_ignored;
     return;
   }
   if (code == kBusyCode) {
-    if (SerialPort *port = m_link.proximityPort())
-      port->write(FrameCodec::encode(FrameCodec::kEnrolmentReader,
+    if (SerialPort *p = port())
+      p->write(FrameCodec::encode(FrameCodec::kEnrolmentReader,
                                      FrameCodec::kPcAddress,
                                      QByteArray(1, kAck), true));
     return;

@@ -59,6 +59,21 @@ Dialogs::UpdateAnswer ScriptedDialogs::updatePrompt(const QString &text, const Q
     return m_updates.dequeue();
 }
 
+bool ScriptedDialogs::textInput(const QString &title, const QString &label, int maxLength, QString *value)
+{
+    m_calls << Call{QStringLiteral("textInput"), label, title};
+    if (m_texts.isEmpty()) {
+        ++m_unexpected;
+        return false;
+    }
+    const QString answer = m_texts.dequeue();
+    if (answer.isNull())
+        return false;
+    if (value)
+        *value = answer.left(maxLength);
+    return true;
+}
+
 QStringList ScriptedDialogs::kinds() const
 {
     QStringList out;
@@ -81,5 +96,6 @@ void ScriptedDialogs::clear()
     m_confirms.clear();
     m_updates.clear();
     m_choices.clear();
+    m_texts.clear();
     m_unexpected = 0;
 }

@@ -27,6 +27,9 @@ public:
     void queueUpdateAnswer(bool ok, bool dontAskAgain = false) { m_updates.enqueue(UpdateAnswer{ok, dontAskAgain}); }
     // A file or folder answer; an empty text stands for Cancel.
     void queueChoice(const QString &path) { m_choices.enqueue(path); }
+    // A text input's answer: the text given with OK; a null text stands for
+    // Cancel.
+    void queueText(const QString &text) { m_texts.enqueue(text); }
 
     void warning(const QString &text, const QString &title = QString()) override;
     void information(const QString &text, const QString &title = QString()) override;
@@ -36,13 +39,14 @@ public:
     QString chooseFolder(const QString &title, const QString &folder) override;
     void messageWindow(const QString &line1, const QString &line2) override;
     UpdateAnswer updatePrompt(const QString &text, const QString &dontAskAgain) override;
+    bool textInput(const QString &title, const QString &label, int maxLength, QString *value) override;
 
     const QList<Call> &calls() const { return m_calls; }
     // Kinds of the calls in order ("warning", "confirm", ...).
     QStringList kinds() const;
     int count(const QString &kind) const;
     int unexpected() const { return m_unexpected; }
-    int pending() const { return int(m_confirms.size() + m_choices.size() + m_updates.size()); }
+    int pending() const { return int(m_confirms.size() + m_choices.size() + m_updates.size() + m_texts.size()); }
     void clear();
 
 private:
@@ -51,5 +55,6 @@ private:
     QQueue<bool> m_confirms;
     QQueue<UpdateAnswer> m_updates;
     QQueue<QString> m_choices;
+    QQueue<QString> m_texts;
     int m_unexpected = 0;
 };
