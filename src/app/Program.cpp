@@ -39,6 +39,7 @@
 #include "transfer/ui/F_Import.h"
 #include "transfer/ui/F_Load_B.h"
 #include "transfer/ui/SendWizard.h"
+#include "users/ui/UserSearchWindows.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -272,6 +273,7 @@ void Program::attachInstallationCommands()
     registerTimeEditors();
     registerDeviceEditors1();
     registerZoneEditors();
+    registerUserSearchWindows();
     TF_Principal::setDeleteBlockQuestion(
         [](TF_Principal &window, const QString &block) { return TF_Borra_Bl::ask(&window, block); });
 

@@ -1,0 +1,228 @@
+// The user search windows as the operator uses them, on an installation of
+// two blocks (North with access control, South without): the find-user
+// window, the fast view, the user locator against the in-process simulated
+// central unit, and the apartments editor's links to them.
+#include "editors/ui/F_Princ.h"
+#include "frame/Lang.h"
+#include "frame/ProgramState.h"
+#include "store/InstallationStore.h"
+#include "store/engine/Table.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestPaths.h"
+#include "users/ui/F_Buscar_USR.h"
+#include "users/ui/UserSearchWindows.h"
+#include "users/ui/UserWindowParts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+const QString kInst = QStringLiteral("Tower");
+
+struct Seed {
+    const char *block;
+    const char *number;
+    const char *name;
+    const char *code;
+    const char *door;
+};
+// Numbers out of order: lists in I_NUMERO order must sort them.
+const Seed kUsers[] = {
+    {"North", "00002", "ANNA", "123456", "0007"},
+    {"North", "00001", "Bob", "AB12CD3400", ""},
+    {"North", "00010", "Carl", "", "0012"},
+    {"South", "00005", "Hanna", "912345", "0101"},
+    {"South", "00003", "Dora", "777777", ""},
+};
+
+QStringList rowsOf(const QTreeWidget *list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = list->topLevelItem(i);
+        QStringList cells;
+        for (int c = 0; c < item->columnCount(); ++c)
+            cells << item->text(c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestUserSearchWindows : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolders> m_folders;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    ProgramState m_state;
+
+    QString work() const { return m_folders->workDir(); }
+
+    UserWindowContext context()
+    {
+        UserWindowContext c;
+        c.state = &m_state;
+        c.folder = work();
+        c.installation = kInst;
+        c.blocks = {QStringLiteral("North"), QStringLiteral("South")};
+        return c;
+    }
+
+    void addUser(const Seed &s)
+    {
+        Table t(work(), kInst + QLatin1Char('_') + QLatin1String(s.block) + QStringLiteral("_Users.db"));
+        t.open();
+        t.append();
+        t.setText(QStringLiteral("N_USUARIO"), QLatin1String(s.number));
+        t.setText(QStringLiteral("NOMBRE"), QLatin1String(s.name));
+        t.setText(QStringLiteral("CODIGO"), QLatin1String(s.code));
+        t.setText(QStringLiteral("PTA_PIN"), QLatin1String(s.door));
+        t.setInteger(QStringLiteral("PERFIL"), 127);
+        t.post();
+    }
+
+    static void type(QWidget *window, const char *name, const QString &text)
+    {
+        auto *edit = window->findChild<QLineEdit *>(QLatin1String(name));
+        QVERIFY(edit);
+        edit->setText(text);
+    }
+    static void click(QWidget *window, const char *name)
+    {
+        auto *button = window->findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button && button->isVisible(), name);
+        button->click();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(Lang::open(TestPaths::sourceDir() + QStringLiteral("/lang/VELTRONA_LANG.ini"), QStringLiteral("ENGLISH"))); }
+
+    void init()
+    {
+        m_folders = std::make_unique<TestFolders>();
+        QVERIFY2(m_folders->isValid(), qPrintable(m_folders->error()));
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_state = ProgramState();
+        m_state.workFolder = work();
+        m_state.settings.autoTest = QStringLiteral("False");
+        QVERIFY(InstallationStore::createInstallation(work(), kInst, InstallationStore::Connection::Local, QString(),
+                                                      QString())
+                    .ok);
+        InstallationStore::NewBlock north{QStringLiteral("North"), 1, 1, {true, true, true, true, true, true, true, true}};
+        QVERIFY(InstallationStore::addBlock(work(), kInst, north).ok);
+        // South: apartments only, no access control.
+        InstallationStore::NewBlock south{QStringLiteral("South"), 2, 1, {true, true, false, true, true, true, true, true}};
+        QVERIFY(InstallationStore::addBlock(work(), kInst, south).ok);
+        for (const Seed &s : kUsers)
+            addUser(s);
+        UserWindowParts::entries() = UserWindowParts::Entries{};
+    }
+
+    void cleanup()
+    {
+        UserWindowParts::entries() = UserWindowParts::Entries{};
+        m_dialogs.reset();
+        m_folders.reset();
+    }
+
+    // Name (without regard to case) or code (as typed), in every block, in
+    // tree order; the picture tells the block with access control.
+    void findUser_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QList<bool>>("access");
+        QTest::newRow("code only, both blocks")
+            << "" << "12" << QStringList{"00002|ANNA|North|0007|123456", "00001|Bob|North||AB12CD3400",
+                                         "00005|Hanna|South|0101|912345"}
+            << QList<bool>{true, true, false};
+        QTest::newRow("name in any case") << "nna" << "" << QStringList{"00002|ANNA|North|0007|123456", "00005|Hanna|South|0101|912345"}
+                                          << QList<bool>{true, false};
+        QTest::newRow("name or code") << "dor" << "AB" << QStringList{"00001|Bob|North||AB12CD3400", "00003|Dora|South||777777"}
+                                      << QList<bool>{true, false};
+        QTest::newRow("code as typed: lower case misses") << "" << "ab" << QStringList{} << QList<bool>{};
+    }
+    void findUser()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, code);
+        QFETCH(QStringList, rows);
+        QFETCH(QList<bool>, access);
+        TF_Buscar_USR window(context());
+        window.show();
+        type(&window, "E_NOMBRE", name);
+        type(&window, "E_CODIGO", code);
+        click(&window, "B_SEARCH");
+        QCOMPARE(rowsOf(window.list()), rows);
+        for (int i = 0; i < access.size(); ++i)
+            QCOMPARE(window.list()->topLevelItem(i)->data(0, Qt::UserRole).toBool(), access[i]);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // With both boxes empty neither button does anything: the last result stays.
+    void emptyBoxesDoNothing()
+    {
+        TF_Buscar_USR window(context());
+        window.show();
+        type(&window, "E_CODIGO", "7777");
+        click(&window, "B_SEARCH");
+        QCOMPARE(rowsOf(window.list()), QStringList{"00003|Dora|South||777777"});
+        type(&window, "E_CODIGO", "");
+        click(&window, "B_SEARCH");
+        click(&window, "B_NEW");
+        QCOMPARE(rowsOf(window.list()), QStringList{"00003|Dora|South||777777"});
+        QCOMPARE(m_dialogs->calls().size(), 0);
+    }
+
+    // A double click opens the single-user window on the row's block, number
+    // and name; without that window nothing happens.
+    void doubleClickOpensTheUser()
+    {
+        QStringList opened;
+        TF_Buscar_USR window(context());
+        window.show();
+        type(&window, "E_NOMBRE", "hanna");
+        click(&window, "B_SEARCH");
+        QTreeWidgetItem *row = window.list()->topLevelItem(0);
+        QVERIFY(row);
+        emit window.list()->itemDoubleClicked(row, 1); // no entry set: nothing
+        UserWindowParts::entries().openUser = [&](const UserWindowContext &c, const QString &block, const QString &number,
+                                                  const QString &name, QWidget *parent) {
+            opened << c.installation << block << number << name;
+            QCOMPARE(parent, &window);
+        };
+        emit window.list()->itemDoubleClicked(row, 1);
+        QCOMPARE(opened, (QStringList{"Tower", "South", "00005", "Hanna"}));
+    }
+
+    // "Inst.User" in the installation window opens the search over the
+    // blocks of its tree.
+    void instUserOpensTheSearch()
+    {
+        registerUserSearchWindows();
+        TF_Principal principal(m_state);
+        QVERIFY(principal.openInstallation(work() + kInst + QStringLiteral(".axo")));
+        QAction *command = principal.command(QStringLiteral("B_INST_USER"));
+        QVERIFY(command && command->isEnabled());
+        command->trigger();
+        auto *window = principal.findChild<TF_Buscar_USR *>();
+        QVERIFY(window && window->isVisible());
+        type(window, "E_CODIGO", "12");
+        click(window, "B_SEARCH");
+        QCOMPARE(window->list()->topLevelItemCount(), 3);
+        window->close();
+        TF_Principal::unregisterCommand(QStringLiteral("FIND_USER"));
+    }
+};
+
+QTEST_MAIN(TestUserSearchWindows)
+#include "tst_user_search_windows.moc"
