@@ -9,11 +9,15 @@
 #include "store/engine/Table.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestPaths.h"
+#include "users/UserFastView.h"
 #include "users/ui/F_Buscar_USR.h"
+#include "users/ui/F_Users4_Fast.h"
 #include "users/ui/UserSearchWindows.h"
 #include "users/ui/UserWindowParts.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +44,7 @@ const Seed kUsers[] = {
     {"North", "00010", "Carl", "", "0012"},
     {"South", "00005", "Hanna", "912345", "0101"},
     {"South", "00003", "Dora", "777777", ""},
+    {"East", "00004", "Eve", "555555", ""},
 };
 
 QStringList rowsOf(const QTreeWidget *list)
@@ -72,8 +77,46 @@ class TestUserSearchWindows : public QObject {
         c.state = &m_state;
         c.folder = work();
         c.installation = kInst;
-        c.blocks = {QStringLiteral("North"), QStringLiteral("South")};
+        c.blocks = {QStringLiteral("North"), QStringLiteral("South"), QStringLiteral("East")};
         return c;
+    }
+
+    QString file(const QString &block, const char *suffix) const
+    {
+        return kInst + QLatin1Char('_') + block + QLatin1String(suffix);
+    }
+
+    void append(const QString &block, const char *suffix, const QVariantMap &fields)
+    {
+        Table t(work(), file(block, suffix));
+        t.open();
+        t.append();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            t.setValue(it.key(), it.value());
+        t.post();
+    }
+
+    void setUser(const QString &block, const QString &number, const QVariantMap &fields)
+    {
+        Table t(work(), file(block, "_Users.db"));
+        t.open();
+        QVERIFY(t.locate({QStringLiteral("N_USUARIO")}, {number}));
+        t.edit();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            t.setValue(it.key(), it.value());
+        t.post();
+    }
+
+    // Access data for the fast view: a profile and a licence of North's,
+    // one profile and one licence that North does not have.
+    void seedAccessData()
+    {
+        append(QStringLiteral("North"), "_Profiles.db", {{"NUMERO_PERFIL", 3}, {"DESCRIPCION", "Staff"}});
+        append(QStringLiteral("North"), "_License.db", {{"NUMERO", 2}, {"DESCRIPCION", "Tower lift"}});
+        setUser(QStringLiteral("North"), QStringLiteral("00002"),
+                {{"PERFIL", 3}, {"ASCENSOR", 2}, {"PISO_USR", "04"}, {"DESB", true}, {"ES_USR", true},
+                 {"TIPO_USR", "KeyPad"}, {"TIPO_DISPOSITIVO", "Relay"}, {"DISPOSITIVO", "012"}});
+        setUser(QStringLiteral("North"), QStringLiteral("00001"), {{"PERFIL", 99}, {"ASCENSOR", 9}, {"ES_USR", false}});
     }
 
     void addUser(const Seed &s)
@@ -121,6 +164,8 @@ private slots:
         // South: apartments only, no access control.
         InstallationStore::NewBlock south{QStringLiteral("South"), 2, 1, {true, true, false, true, true, true, true, true}};
         QVERIFY(InstallationStore::addBlock(work(), kInst, south).ok);
+        InstallationStore::NewBlock east{QStringLiteral("East"), 7, 1, {true, true, true, true, true, true, true, true}};
+        QVERIFY(InstallationStore::addBlock(work(), kInst, east).ok);
         for (const Seed &s : kUsers)
             addUser(s);
         UserWindowParts::entries() = UserWindowParts::Entries{};
@@ -221,6 +266,65 @@ private slots:
         QCOMPARE(window->list()->topLevelItemCount(), 3);
         window->close();
         TF_Principal::unregisterCommand(QStringLiteral("FIND_USER"));
+    }
+
+    // The rows of the fast view, without the window: I_NUMERO order in each
+    // block, blocks in the order given, the block's CU code, profile and
+    // licence by description ("?????" for one the block does not have, empty
+    // without licence), the two flags as X and -.
+    void fastViewRows_data()
+    {
+        QTest::addColumn<QStringList>("blocks");
+        QTest::addColumn<QStringList>("rows");
+        const QString bob = "01|North|00001|Bob|AB12CD3400||?????|?????|||||-|-";
+        const QString anna = "01|North|00002|ANNA|123456|KeyPad|Staff|Tower lift|04|0007|Relay|012|X|X";
+        const QString carl = "01|North|00010|Carl|||No restrictions|||0012|||-|-";
+        const QString eve = "07|East|00004|Eve|555555||No restrictions||||||-|-";
+        QTest::newRow("one block") << QStringList{"North"} << QStringList{bob, anna, carl};
+        QTest::newRow("blocks in the order given") << QStringList{"East", "North"} << QStringList{eve, bob, anna, carl};
+        QTest::newRow("a block without users table is left out") << QStringList{"Gone", "East"} << QStringList{eve};
+    }
+    void fastViewRows()
+    {
+        QFETCH(QStringList, blocks);
+        QFETCH(QStringList, rows);
+        seedAccessData();
+        QStringList got;
+        for (const UserFastView::Row &row : UserFastView::rows(work(), kInst, blocks))
+            got << row.cells().join(QLatin1Char('|'));
+        QCOMPARE(got, rows);
+    }
+
+    // The window offers the blocks with access control and, last, the
+    // installation for all of them; "Total :" counts the rows.
+    void fastViewWindow_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("one block") << 1 << QStringList{"00004"};
+        QTest::newRow("all blocks") << 2 << QStringList{"00001", "00002", "00010", "00004"};
+    }
+    void fastViewWindow()
+    {
+        QFETCH(int, choice);
+        QFETCH(QStringList, numbers);
+        registerUserSearchWindows();
+        QWidget parent;
+        UserWindowParts::entries().openFastView(context(), &parent);
+        auto *window = parent.findChild<TF_Users4_Fast *>();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->blocks(), (QStringList{"North", "East"}));
+        QCOMPARE(window->blockChoice()->count(), 3);
+        QCOMPARE(window->blockChoice()->itemText(2), kInst);
+        QCOMPARE(window->list()->topLevelItemCount(), 0);
+        window->showChoice(choice);
+        QStringList got;
+        for (int i = 0; i < window->list()->topLevelItemCount(); ++i)
+            got << window->list()->topLevelItem(i)->text(2);
+        QCOMPARE(got, numbers);
+        QCOMPARE(window->total()->text(), QStringLiteral("Total : %1").arg(numbers.size()));
+        QCOMPARE(window->list()->headerItem()->text(12), QStringLiteral("Activate Trades"));
+        window->close();
     }
 };
 
