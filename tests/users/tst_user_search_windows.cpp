@@ -5,12 +5,20 @@
 #include "editors/ui/F_Princ.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
+#include "link/CuCommands.h"
+#include "link/Link.h"
+#include "link/LinkConfig.h"
+#include "platform/SimulatedPort.h"
+#include "sim/SimBus.h"
+#include "sim/SimCentralUnit.h"
 #include "store/InstallationStore.h"
 #include "store/engine/Table.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestPaths.h"
+#include "transfer/UserRecord.h"
 #include "users/UserFastView.h"
 #include "users/ui/F_Buscar_USR.h"
+#include "users/ui/F_User4_Loc.h"
 #include "users/ui/F_Users4_Fast.h"
 #include "users/ui/UserSearchWindows.h"
 #include "users/ui/UserWindowParts.h"
@@ -19,6 +27,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QApplication>
+#include <QFile>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -60,6 +70,22 @@ QStringList rowsOf(const QTreeWidget *list)
     return rows;
 }
 
+QStringList answersOf(const QTreeWidget *list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows << list->topLevelItem(i)->text(3) + QLatin1Char(' ') + list->topLevelItem(i)->text(5);
+    return rows;
+}
+
+QTreeWidgetItem *nodeOf(QTreeWidget *tree, const QString &text)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == text)
+            return *it;
+    return nullptr;
+}
+
 } // namespace
 
 class TestUserSearchWindows : public QObject {
@@ -68,6 +94,45 @@ class TestUserSearchWindows : public QObject {
     std::unique_ptr<TestFolders> m_folders;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     ProgramState m_state;
+    std::unique_ptr<SimBus> m_bus;
+    SimCentralUnit *m_unit = nullptr;
+    std::unique_ptr<Link> m_link;
+    std::unique_ptr<CuCommands> m_commands;
+
+    // North's central unit (code 1) on the in-process bus: Bob and ANNA in
+    // it, ANNA in zone 3 and Bob in none; Carl only in the table.
+    void startUnit()
+    {
+        m_bus = std::make_unique<SimBus>();
+        m_unit = m_bus->addUnit(1);
+        m_unit->setSlot(1, UserRecord::encode(ImageRow{{"NAME", "BOB"}, {"CODE", "AB12CD3400"}, {"USER", "00001"}}));
+        m_unit->setSlot(2, UserRecord::encode(ImageRow{{"NAME", "ANNA"}, {"CODE", "123456"}, {"USER", "00002"}}));
+        m_unit->setUserZone(2, 3);
+        m_link = std::make_unique<Link>();
+        SimBus *bus = m_bus.get();
+        m_link->setPortFactory([bus](const QString &) { return std::make_unique<SimulatedPort>(bus); });
+        LinkSettings &s = m_link->settings();
+        s.Sys_Port = QStringLiteral("sim");
+        s.Vel_Trama = 60;
+        s.connectPauseMs = 1;
+        s.isolationSleepMs = 1;
+        m_commands = std::make_unique<CuCommands>(*m_link);
+        m_commands->setDetected(1, true);
+        m_commands->setAskCode(false);
+        m_commands->setSavedProgrammingCode(SimCentralUnit::factoryCode(SimCentralUnit::ProgrammingCode));
+        ProgramLink::install(m_link.get(), m_commands.get());
+    }
+
+    QStringList locatorTable()
+    {
+        QStringList rows;
+        Table t(work(), kInst + QStringLiteral("_Locator.db"));
+        t.open();
+        for (t.first(); !t.eof(); t.next())
+            rows << t.text(QStringLiteral("BLOCK")) + QLatin1Char(' ') + t.text(QStringLiteral("USR_NUMBER")) + QLatin1Char(' ')
+                        + t.text(QStringLiteral("USR_NAME")) + QLatin1Char(' ') + t.text(QStringLiteral("ZONE_C"));
+        return rows;
+    }
 
     QString work() const { return m_folders->workDir(); }
 
@@ -174,6 +239,10 @@ private slots:
     void cleanup()
     {
         UserWindowParts::entries() = UserWindowParts::Entries{};
+        ProgramLink::install(nullptr, nullptr);
+        m_commands.reset();
+        m_link.reset();
+        m_bus.reset();
         m_dialogs.reset();
         m_folders.reset();
     }
@@ -325,6 +394,152 @@ private slots:
         QCOMPARE(window->total()->text(), QStringLiteral("Total : %1").arg(numbers.size()));
         QCOMPARE(window->list()->headerItem()->text(12), QStringLiteral("Activate Trades"));
         window->close();
+    }
+
+    // "Start" asks the unit of the selected node's block for each user of
+    // the node: a zone, no zone, a user the unit does not hold, a unit that
+    // falls silent after the login; every answer is listed and recorded.
+    void locatorRun_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("a block") << "North" << false << QStringList{"00001 Z???", "00002 03", "00010 U???"};
+        QTest::newRow("one user") << "00002 ANNA" << false << QStringList{"00002 03"};
+        QTest::newRow("silent unit: U??? for all, the run completes")
+            << "North" << true << QStringList{"00001 U???", "00002 U???", "00010 U???"};
+    }
+    void locatorRun()
+    {
+        QFETCH(QString, node);
+        QFETCH(bool, silent);
+        QFETCH(QStringList, answers);
+        startUnit();
+        if (silent)
+            connect(m_unit, &SimCentralUnit::frameReceived, this, [this](const SimFrame &f) {
+                if (f.code() == 'Y')
+                    m_unit->setFault(SimCentralUnit::Fault::Silent);
+            });
+        registerUserSearchWindows();
+        QWidget parent;
+        UserWindowParts::entries().openLocator(context(), &parent);
+        auto *window = parent.findChild<TF_User4_Loc *>();
+        QVERIFY(window && window->isVisible());
+        // Blocks with access control and their users by number.
+        QCOMPARE(window->tree()->topLevelItemCount(), 2);
+        QStringList north;
+        for (int i = 0; i < window->tree()->topLevelItem(0)->childCount(); ++i)
+            north << window->tree()->topLevelItem(0)->child(i)->text(0);
+        QCOMPARE(north, (QStringList{"00001 Bob", "00002 ANNA", "00010 Carl"}));
+        window->tree()->setCurrentItem(nodeOf(window->tree(), node));
+        click(window, "B_START");
+        QCOMPARE(answersOf(window->answers()), answers);
+        QStringList recorded;
+        for (const QString &row : locatorTable()) {
+            const QStringList cells = row.split(QLatin1Char(' '));
+            QCOMPARE(cells.first(), QStringLiteral("North"));
+            recorded << cells[1] + QLatin1Char(' ') + cells.last();
+        }
+        QCOMPARE(recorded, answers);
+        QVERIFY(window->findChild<QPushButton *>(QStringLiteral("B_START"))->isEnabled());
+        QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("B_STOP"))->isEnabled());
+        QVERIFY(!m_link->operationUnderWay());
+        QCOMPARE(m_dialogs->count(QStringLiteral("warning")), 0);
+        window->close();
+    }
+
+    // "Stop" ends the run before the next user; the rows found so far stay
+    // in the list and in the table, and a new run empties the table first.
+    void stopKeepsTheRowsSoFar()
+    {
+        startUnit();
+        TF_User4_Loc window(context());
+        window.show();
+        connect(&window, &TF_User4_Loc::answered, &window, [&window](int count) {
+            if (count == 1)
+                window.findChild<QPushButton *>(QStringLiteral("B_STOP"))->click();
+        });
+        window.tree()->setCurrentItem(window.tree()->topLevelItem(0));
+        window.start();
+        QCOMPARE(answersOf(window.answers()), QStringList{"00001 Z???"});
+        QCOMPARE(locatorTable(), QStringList{"North 00001 Bob Z???"});
+        QVERIFY(!window.running());
+        window.tree()->setCurrentItem(nodeOf(window.tree(), QStringLiteral("00002 ANNA")));
+        window.start();
+        QCOMPARE(locatorTable(), QStringList{"North 00002 ANNA 03"});
+    }
+
+    // The zones page: the block's defined zones with their picture and, for
+    // the selected zone, the users the run found in it.
+    void zonesPageListsTheUsersFound()
+    {
+        startUnit();
+        {
+            Table zones(work(), file(QStringLiteral("North"), "_Zones.db"));
+            zones.open();
+            QVERIFY(zones.locate({QStringLiteral("N_ZONA")}, {3}));
+            zones.edit();
+            zones.setText(QStringLiteral("DESCRIPCION"), QStringLiteral("Hall"));
+            zones.post();
+        }
+        setUser(QStringLiteral("North"), QStringLiteral("00001"), {{"NOMBRE", "Bob"}});
+        m_unit->setUserZone(1, 3);
+        TF_User4_Loc window(context());
+        window.show();
+        window.tree()->setCurrentItem(window.tree()->topLevelItem(0));
+        QCOMPARE(window.zones()->topLevelItemCount(), 1);
+        QCOMPARE(window.zones()->topLevelItem(0)->text(0), QStringLiteral("03 Hall"));
+        window.start();
+        QTreeWidgetItem *hall = nodeOf(window.zones(), QStringLiteral("03 Hall"));
+        QVERIFY(hall);
+        window.zones()->setCurrentItem(hall);
+        QStringList found;
+        for (int i = 0; i < hall->childCount(); ++i)
+            found << hall->child(i)->text(0);
+        QCOMPARE(found, (QStringList{"00001 Bob", "00002 ANNA"}));
+        QVERIFY(!window.findChild<QLabel *>(QStringLiteral("IMAGEN"))->pixmap().isNull());
+        // Another block's zone 03 holds nobody.
+        window.tree()->setCurrentItem(window.tree()->topLevelItem(1));
+        QCOMPARE(window.zones()->topLevelItemCount(), 0);
+    }
+
+    // "Save" writes the answers as CSV (nothing without a file chosen);
+    // "Find user", "Back" and "Next" move over the user nodes of all blocks.
+    void saveFindAndStep()
+    {
+        startUnit();
+        TF_User4_Loc window(context());
+        window.show();
+        window.tree()->setCurrentItem(nodeOf(window.tree(), QStringLiteral("00010 Carl")));
+        window.start();
+        const QString path = work() + QStringLiteral("answers.csv");
+        m_dialogs->queueChoice(QString());
+        window.save();
+        QVERIFY(!QFile::exists(path));
+        m_dialogs->queueChoice(path);
+        window.save();
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(saved.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("Date,Time,Block,Number,Name,Zone"));
+        QVERIFY2(lines[1].endsWith(QStringLiteral(",North,00010,Carl,U???")), qPrintable(lines[1]));
+
+        auto current = [&window] { return window.tree()->currentItem()->text(0); };
+        window.step(1);
+        QCOMPARE(current(), QStringLiteral("00004 Eve"));
+        window.step(1); // the last user: stays
+        QCOMPARE(current(), QStringLiteral("00004 Eve"));
+        window.step(-1);
+        QCOMPARE(current(), QStringLiteral("00010 Carl"));
+        QVERIFY(window.findUser(QStringLiteral("nn")));
+        QCOMPARE(current(), QStringLiteral("00002 ANNA"));
+        QVERIFY(window.findUser(QStringLiteral("00001"))); // wraps round
+        QCOMPARE(current(), QStringLiteral("00001 Bob"));
+        QVERIFY(!window.findUser(QStringLiteral("Zed")));
+        window.tree()->setCurrentItem(window.tree()->topLevelItem(1));
+        window.step(1);
+        QCOMPARE(current(), QStringLiteral("00004 Eve"));
     }
 };
 
