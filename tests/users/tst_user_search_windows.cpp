@@ -3,6 +3,7 @@
 // window, the fast view, the user locator against the in-process simulated
 // central unit, and the apartments editor's links to them.
 #include "editors/ui/F_Princ.h"
+#include "editors/ui/F_Viv.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
 #include "link/CuCommands.h"
@@ -13,9 +14,12 @@
 #include "sim/SimCentralUnit.h"
 #include "store/InstallationStore.h"
 #include "store/engine/Table.h"
+#include "support/ModalScript.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestPaths.h"
+#include "transfer/Send.h"
 #include "transfer/UserRecord.h"
+#include "transfer/ui/F_Asist01.h"
 #include "users/UserFastView.h"
 #include "users/ui/F_Buscar_USR.h"
 #include "users/ui/F_User4_Loc.h"
@@ -238,6 +242,7 @@ private slots:
 
     void cleanup()
     {
+        delete TF_Asist01::instance(m_state);
         UserWindowParts::entries() = UserWindowParts::Entries{};
         ProgramLink::install(nullptr, nullptr);
         m_commands.reset();
@@ -540,6 +545,67 @@ private slots:
         window.tree()->setCurrentItem(window.tree()->topLevelItem(1));
         window.step(1);
         QCOMPARE(current(), QStringLiteral("00004 Eve"));
+    }
+
+    // The apartments editor: "Find name" opens the user search on the
+    // installation's blocks (hidden without it); closing with OK in the
+    // update prompt sends the block's apartments at once.
+    void apartmentsFindName()
+    {
+        {
+            TF_Viv plain(m_state, kInst, QStringLiteral("South"));
+            QVERIFY(plain.start());
+            plain.show();
+            QVERIFY(!plain.findChild<QPushButton *>(QStringLiteral("B_FIND_NAME"))->isVisible());
+            plain.setUpdatePromptShown(false);
+        }
+        UserWindowContext opened;
+        UserWindowParts::entries().openFind = [&](const UserWindowContext &c, QWidget *) { opened = c; };
+        TF_Viv window(m_state, kInst, QStringLiteral("South"));
+        QVERIFY(window.start());
+        window.show();
+        click(&window, "B_FIND_NAME");
+        QCOMPARE(opened.installation, kInst);
+        QCOMPARE(opened.folder, work());
+        QCOMPARE(opened.blocks, (QStringList{"North", "South", "East"}));
+        QCOMPARE(opened.state, &m_state);
+        window.setUpdatePromptShown(false);
+    }
+
+    void apartmentsCloseSendsAtOnce_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK: the send runs without Confirm") << true;
+        QTest::newRow("No: nothing is sent") << false;
+    }
+    void apartmentsCloseSendsAtOnce()
+    {
+        QFETCH(bool, ok);
+        startUnit();
+        m_state.askUpdateAfterEdit = true;
+        m_dialogs->queueUpdateAnswer(ok);
+        ModalScript script; // the send of users asks for their order
+        script.expect(QStringLiteral("F_User_ORD"), [](QDialog *d) { ModalScript::click(d, QStringLiteral("B_OK")); });
+        int userWrites = 0;
+        connect(m_unit, &SimCentralUnit::frameReceived, this, [&userWrites](const SimFrame &f) { userWrites += f.code() == '8'; });
+        {
+            TF_Viv window(m_state, kInst, QStringLiteral("North"));
+            QVERIFY(window.start());
+            window.show();
+            QVERIFY(window.close());
+        }
+        QCOMPARE(m_dialogs->kinds(), QStringList{"updatePrompt"});
+        TF_Asist01 *wizard = TF_Asist01::instance(m_state);
+        QCOMPARE(script.remaining(), ok ? 0 : 1);
+        QCOMPARE(userWrites > 0, ok);
+        if (ok) {
+            QVERIFY(wizard);
+            QVERIFY2(wizard->lastResult().ok(), qPrintable(wizard->lastResult().failedCaptions().join(',')));
+            QVERIFY(!wizard->isVisible());
+        } else {
+            QVERIFY(!wizard || !wizard->isVisible());
+        }
+        QVERIFY(!m_link->operationUnderWay());
     }
 };
 
