@@ -455,20 +455,39 @@ private slots:
 
     // "Stop" ends the run before the next user; the rows found so far stay
     // in the list and in the table, and a new run empties the table first.
+    // Closing (or Escape) during a run stops it the same way, then closes.
+    void stopKeepsTheRowsSoFar_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Stop") << "stop";
+        QTest::newRow("Close") << "close";
+        QTest::newRow("Escape") << "escape";
+    }
     void stopKeepsTheRowsSoFar()
     {
+        QFETCH(QString, action);
         startUnit();
         TF_User4_Loc window(context());
         window.show();
-        connect(&window, &TF_User4_Loc::answered, &window, [&window](int count) {
-            if (count == 1)
+        connect(&window, &TF_User4_Loc::answered, &window, [&window, action](int count) {
+            if (count != 1)
+                return;
+            if (action == QLatin1String("stop"))
                 window.findChild<QPushButton *>(QStringLiteral("B_STOP"))->click();
+            else if (action == QLatin1String("close"))
+                QVERIFY(!window.close());
+            else
+                window.reject();
         });
         window.tree()->setCurrentItem(window.tree()->topLevelItem(0));
         window.start();
         QCOMPARE(answersOf(window.answers()), QStringList{"00001 Z???"});
         QCOMPARE(locatorTable(), QStringList{"North 00001 Bob Z???"});
         QVERIFY(!window.running());
+        QCOMPARE(window.isVisible(), action == QLatin1String("stop"));
+        QVERIFY(!m_link->operationUnderWay());
+        if (action != QLatin1String("stop"))
+            return;
         window.tree()->setCurrentItem(nodeOf(window.tree(), QStringLiteral("00002 ANNA")));
         window.start();
         QCOMPARE(locatorTable(), QStringList{"North 00002 ANNA 03"});

@@ -15,6 +15,7 @@
 #include "store/StoreError.h"
 #include "store/TableFamilies.h"
 #include "store/engine/EngineError.h"
+#include "store/engine/Query.h"
 #include "store/engine/Table.h"
 
 #include <QCloseEvent>
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -286,7 +288,7 @@ void TF_User4_Loc::start()
     m_animation->stop();
     m_running = false;
     updateButtons();
-    showZonesOf(blockItem(m_tree->currentItem()));
+    showZonesOf(blockItem(m_tree->currentItem()), true);
     if (!ok)
         Dialogs::instance().warning(T("F_User4_Loc_Failed") + QLatin1Char('\n') + error);
     if (m_closeAfterRun)
@@ -295,10 +297,10 @@ void TF_User4_Loc::start()
 
 void TF_User4_Loc::stop() { m_stopRequested = true; }
 
-void TF_User4_Loc::showZonesOf(QTreeWidgetItem *blockNode)
+void TF_User4_Loc::showZonesOf(QTreeWidgetItem *blockNode, bool again)
 {
     const QString block = blockNode ? blockNode->text(0) : QString();
-    if (m_running)
+    if (m_running || (block == m_zonesBlock && !again))
         return;
     const QString shownZone = m_zones->currentItem() && m_zones->currentItem()->data(0, Kind).toInt() == ZoneNode
                                   ? m_zones->currentItem()->data(0, ZoneText).toString()
@@ -311,15 +313,23 @@ void TF_User4_Loc::showZonesOf(QTreeWidgetItem *blockNode)
         return;
     const QIcon zoneIcon = Icons::icon(QStringLiteral("zone"));
     try {
+        // The zones the last run found somebody in.
+        QSet<QString> answered;
+        Query found(m_context.folder);
+        found.setSql(QStringLiteral("Select DISTINCT ZONE_C from \"%1\" where BLOCK=:block")
+                         .arg(UserLocator::tableFile(m_context.installation)));
+        found.bind(QStringLiteral("block"), block);
+        found.open();
+        for (; !found.eof(); found.next())
+            answered.insert(found.text(QStringLiteral("ZONE_C")));
         Table zones(m_context.folder, TableFamilies::blockPrefix(m_context.installation, block) + QStringLiteral("_Zones.db"));
         zones.open();
         for (zones.first(); !zones.eof(); zones.next()) {
             const int number = int(zones.integer(QStringLiteral("N_ZONA")));
             const QString text = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
             const QString description = zones.isNull(QStringLiteral("DESCRIPCION")) ? QString() : zones.text(QStringLiteral("DESCRIPCION"));
-            const QList<UserLocator::Answer> found = UserLocator::foundIn(m_context.folder, m_context.installation, block, text);
             // A zone is shown once it is defined or somebody was found in it.
-            if (description.isEmpty() && found.isEmpty())
+            if (description.isEmpty() && !answered.contains(text))
                 continue;
             auto *node = new QTreeWidgetItem(m_zones, {text + QLatin1Char(' ') + description});
             node->setIcon(0, zoneIcon);
@@ -445,6 +455,17 @@ void TF_User4_Loc::step(int direction)
         return;
     m_tree->setCurrentItem(nodes[to]);
     m_tree->scrollToItem(nodes[to]);
+}
+
+void TF_User4_Loc::done(int result)
+{
+    // Escape during a run: as closing.
+    if (m_running) {
+        m_stopRequested = true;
+        m_closeAfterRun = true;
+        return;
+    }
+    QDialog::done(result);
 }
 
 void TF_User4_Loc::closeEvent(QCloseEvent *event)

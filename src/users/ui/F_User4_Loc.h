@@ -54,11 +54,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
 
 private:
     void fillTree();
     void updateButtons();
-    void showZonesOf(QTreeWidgetItem *blockNode);
+    void showZonesOf(QTreeWidgetItem *blockNode, bool again = false);
     void showZone(QTreeWidgetItem *zoneNode);
     QList<QTreeWidgetItem *> userNodes() const;
 
