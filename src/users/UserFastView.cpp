@@ -1,6 +1,7 @@
 #include "users/UserFastView.h"
 
 #include "store/InstallationFile.h"
+#include "store/SharedTables.h"
 #include "store/StoreError.h"
 #include "store/TableFamilies.h"
 #include "store/engine/EngineError.h"
@@ -91,6 +92,23 @@ QList<Row> blockRows(const QString &folder, const QString &installation,
 QStringList Row::cells() const {
   return {cu,    block, number, name,       code,   codeKind, profile,
           licence, floor, door, deviceKind, device, trades,   apartment};
+}
+
+QStringList accessControlBlocks(const QString &folder,
+                                const QString &installation,
+                                const QStringList &blocks) {
+  QStringList with;
+  for (const QString &block : blocks) {
+    try {
+      if (SharedTables::hasComponent(
+              folder, TableFamilies::blockPrefix(installation, block),
+              QStringLiteral("ACT")))
+        with << block;
+    } catch (const EngineError &) {
+      // a block whose component table cannot be read is not offered
+    }
+  }
+  return with;
 }
 
 QList<Row> rows(const QString &folder, const QString &installation,

@@ -33,6 +33,12 @@ struct Row {
   QStringList cells() const;
 };
 
+// The blocks of `blocks` that have the access control component, in the
+// order given (the blocks the users windows offer).
+QStringList accessControlBlocks(const QString &folder,
+                                const QString &installation,
+                                const QStringList &blocks);
+
 // The users of `blocks` of the installation, block after block.
 QList<Row> rows(const QString &folder, const QString &installation,
                 const QStringList &blocks);

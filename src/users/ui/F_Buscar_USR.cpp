@@ -93,15 +93,6 @@ TF_Buscar_USR::TF_Buscar_USR(const UserWindowContext &context, QWidget *parent)
     resize(620, 440);
 }
 
-void TF_Buscar_USR::open(const UserWindowContext &context, QWidget *parent)
-{
-    auto *window = new TF_Buscar_USR(context, parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 void TF_Buscar_USR::search()
 {
     const QString name = m_name->text();

@@ -19,9 +19,6 @@ class TF_Buscar_USR : public QDialog {
 public:
     explicit TF_Buscar_USR(const UserWindowContext &context, QWidget *parent = nullptr);
 
-    // Shows a new window for the installation (it frees itself when closed).
-    static void open(const UserWindowContext &context, QWidget *parent);
-
     // "Search now" and "New search": the list is replaced by the users
     // found; nothing happens while both boxes are empty.
     void search();

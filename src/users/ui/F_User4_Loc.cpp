@@ -11,7 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/PictureFile.h"
 #include "store/InstallationFile.h"
-#include "store/SharedTables.h"
+#include "users/UserFastView.h"
 #include "store/StoreError.h"
 #include "store/TableFamilies.h"
 #include "store/engine/EngineError.h"
@@ -46,15 +46,6 @@ bool isUserText(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("^[0-9]{5}( |$)"));
     return text.size() > 4 && number.match(text).hasMatch();
-}
-
-bool hasAccessControl(const QString &folder, const QString &installation, const QString &block)
-{
-    try {
-        return SharedTables::hasComponent(folder, TableFamilies::blockPrefix(installation, block), QStringLiteral("ACT"));
-    } catch (const EngineError &) {
-        return false;
-    }
 }
 
 // One CSV field: quoted when it holds a separator, a quote or a line break.
@@ -176,24 +167,13 @@ TF_User4_Loc::TF_User4_Loc(const UserWindowContext &context, QWidget *parent) : 
     resize(820, 500);
 }
 
-void TF_User4_Loc::open(const UserWindowContext &context, QWidget *parent)
-{
-    auto *window = new TF_User4_Loc(context, parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 void TF_User4_Loc::fillTree()
 {
     m_tree->clear();
     const QIcon blockIcon = Icons::icon(QStringLiteral("block"));
     const QIcon userIcon = Icons::icon(QStringLiteral("user"));
     FormKit::WaitCursor wait;
-    for (const QString &block : m_context.blocks) {
-        if (!hasAccessControl(m_context.folder, m_context.installation, block))
-            continue;
+    for (const QString &block : UserFastView::accessControlBlocks(m_context.folder, m_context.installation, m_context.blocks)) {
         auto *blockNode = new QTreeWidgetItem(m_tree, {block});
         blockNode->setIcon(0, blockIcon);
         blockNode->setData(0, Kind, BlockNode);

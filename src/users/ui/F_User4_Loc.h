@@ -27,9 +27,6 @@ class TF_User4_Loc : public QDialog {
 public:
     explicit TF_User4_Loc(const UserWindowContext &context, QWidget *parent = nullptr);
 
-    // Shows a new window for the installation (it frees itself when closed).
-    static void open(const UserWindowContext &context, QWidget *parent);
-
     // "Start": the locator run for the selected node on the program's link.
     void start();
     // "Stop": the run ends before the next user; what was found stays.

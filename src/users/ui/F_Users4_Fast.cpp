@@ -3,9 +3,6 @@
 #include "common/ui/FormKit.h"
 #include "common/ui/Icons.h"
 #include "frame/Lang.h"
-#include "store/SharedTables.h"
-#include "store/TableFamilies.h"
-#include "store/engine/EngineError.h"
 #include "users/UserFastView.h"
 
 #include <QComboBox>
@@ -21,15 +18,6 @@ namespace {
 
 QString T(const char *key) { return Lang::text(QLatin1String(key)); }
 
-bool hasAccessControl(const QString &folder, const QString &installation, const QString &block)
-{
-    try {
-        return SharedTables::hasComponent(folder, TableFamilies::blockPrefix(installation, block), QStringLiteral("ACT"));
-    } catch (const EngineError &) {
-        return false;
-    }
-}
-
 } // namespace
 
 TF_Users4_Fast::TF_Users4_Fast(const UserWindowContext &context, QWidget *parent)
@@ -40,9 +28,7 @@ TF_Users4_Fast::TF_Users4_Fast(const UserWindowContext &context, QWidget *parent
     setWindowIcon(Icons::icon(QStringLiteral("user")));
     setSizeGripEnabled(true);
 
-    for (const QString &block : context.blocks)
-        if (hasAccessControl(context.folder, context.installation, block))
-            m_blocks << block;
+    m_blocks = UserFastView::accessControlBlocks(context.folder, context.installation, context.blocks);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FormKit::heading(QStringLiteral("L_HEADING"), T("F_Users4_Fast_Heading"), this));
@@ -94,15 +80,6 @@ TF_Users4_Fast::TF_Users4_Fast(const UserWindowContext &context, QWidget *parent
     connect(m_choice, &QComboBox::activated, this, &TF_Users4_Fast::showChoice);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     resize(900, 480);
-}
-
-void TF_Users4_Fast::open(const UserWindowContext &context, QWidget *parent)
-{
-    auto *window = new TF_Users4_Fast(context, parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 
 void TF_Users4_Fast::showChoice(int index)

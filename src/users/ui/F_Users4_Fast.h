@@ -16,9 +16,6 @@ class TF_Users4_Fast : public QDialog {
 public:
     explicit TF_Users4_Fast(const UserWindowContext &context, QWidget *parent = nullptr);
 
-    // Shows a new window for the installation (it frees itself when closed).
-    static void open(const UserWindowContext &context, QWidget *parent);
-
     // The blocks offered: those with access control, in the tree's order.
     QStringList blocks() const { return m_blocks; }
     // Lists the users of the choice's entry `index` (the last: all blocks).
