@@ -55,9 +55,9 @@ QList<Row> blockRows(const QString &folder, const QString &installation,
   const QString users = prefix + QStringLiteral("_Users.db");
   if (!QFileInfo::exists(TableFiles::resolve(folder, users)))
     return {};
-  const QHash<int, QString> profiles = descriptions(
-      folder, prefix + QStringLiteral("_Profiles.db"),
-      QStringLiteral("NUMERO_PERFIL"));
+  const QHash<int, QString> profiles =
+      descriptions(folder, prefix + QStringLiteral("_Profiles.db"),
+                   QStringLiteral("NUMERO_PERFIL"));
   const QHash<int, QString> licences = descriptions(
       folder, prefix + QStringLiteral("_License.db"), QStringLiteral("NUMERO"));
   QList<Row> rows;
@@ -90,8 +90,8 @@ QList<Row> blockRows(const QString &folder, const QString &installation,
 } // namespace
 
 QStringList Row::cells() const {
-  return {cu,    block, number, name,       code,   codeKind, profile,
-          licence, floor, door, deviceKind, device, trades,   apartment};
+  return {cu,      block, number, name,       code,   codeKind, profile,
+          licence, floor, door,   deviceKind, device, trades,   apartment};
 }
 
 QStringList accessControlBlocks(const QString &folder,
@@ -118,8 +118,8 @@ QList<Row> rows(const QString &folder, const QString &installation,
     for (const BlockRecord &b :
          InstallationFile(folder, installation).readBlocks())
       if (!cuOf.contains(b.name()))
-        cuOf.insert(b.name(),
-                    QStringLiteral("%1").arg(b.code(), 2, 10, QLatin1Char('0')));
+        cuOf.insert(b.name(), QStringLiteral("%1").arg(b.code(), 2, 10,
+                                                       QLatin1Char('0')));
   } catch (const StoreError &) {
     // Without the installation file the code column stays empty.
   }

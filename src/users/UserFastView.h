@@ -12,7 +12,7 @@
 namespace UserFastView {
 
 struct Row {
-  QString cu;    // the block's central unit code, two digits
+  QString cu; // the block's central unit code, two digits
   QString block;
   QString number;
   QString name;

@@ -28,13 +28,13 @@
 #include "users/ui/UserWindowParts.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QLabel>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
-#include <QTabWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -53,12 +53,9 @@ struct Seed {
 };
 // Numbers out of order: lists in I_NUMERO order must sort them.
 const Seed kUsers[] = {
-    {"North", "00002", "ANNA", "123456", "0007"},
-    {"North", "00001", "Bob", "AB12CD3400", ""},
-    {"North", "00010", "Carl", "", "0012"},
-    {"South", "00005", "Hanna", "912345", "0101"},
-    {"South", "00003", "Dora", "777777", ""},
-    {"East", "00004", "Eve", "555555", ""},
+    {"North", "00002", "ANNA", "123456", "0007"}, {"North", "00001", "Bob", "AB12CD3400", ""},
+    {"North", "00010", "Carl", "", "0012"},       {"South", "00005", "Hanna", "912345", "0101"},
+    {"South", "00003", "Dora", "777777", ""},     {"East", "00004", "Eve", "555555", ""},
 };
 
 QStringList rowsOf(const QTreeWidget *list)
@@ -133,8 +130,9 @@ class TestUserSearchWindows : public QObject {
         Table t(work(), kInst + QStringLiteral("_Locator.db"));
         t.open();
         for (t.first(); !t.eof(); t.next())
-            rows << t.text(QStringLiteral("BLOCK")) + QLatin1Char(' ') + t.text(QStringLiteral("USR_NUMBER")) + QLatin1Char(' ')
-                        + t.text(QStringLiteral("USR_NAME")) + QLatin1Char(' ') + t.text(QStringLiteral("ZONE_C"));
+            rows << t.text(QStringLiteral("BLOCK")) + QLatin1Char(' ') + t.text(QStringLiteral("USR_NUMBER"))
+                        + QLatin1Char(' ') + t.text(QStringLiteral("USR_NAME")) + QLatin1Char(' ')
+                        + t.text(QStringLiteral("ZONE_C"));
         return rows;
     }
 
@@ -183,8 +181,14 @@ class TestUserSearchWindows : public QObject {
         append(QStringLiteral("North"), "_Profiles.db", {{"NUMERO_PERFIL", 3}, {"DESCRIPCION", "Staff"}});
         append(QStringLiteral("North"), "_License.db", {{"NUMERO", 2}, {"DESCRIPCION", "Tower lift"}});
         setUser(QStringLiteral("North"), QStringLiteral("00002"),
-                {{"PERFIL", 3}, {"ASCENSOR", 2}, {"PISO_USR", "04"}, {"DESB", true}, {"ES_USR", true},
-                 {"TIPO_USR", "KeyPad"}, {"TIPO_DISPOSITIVO", "Relay"}, {"DISPOSITIVO", "012"}});
+                {{"PERFIL", 3},
+                 {"ASCENSOR", 2},
+                 {"PISO_USR", "04"},
+                 {"DESB", true},
+                 {"ES_USR", true},
+                 {"TIPO_USR", "KeyPad"},
+                 {"TIPO_DISPOSITIVO", "Relay"},
+                 {"DISPOSITIVO", "012"}});
         setUser(QStringLiteral("North"), QStringLiteral("00001"), {{"PERFIL", 99}, {"ASCENSOR", 9}, {"ES_USR", false}});
     }
 
@@ -215,7 +219,11 @@ class TestUserSearchWindows : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(Lang::open(TestPaths::sourceDir() + QStringLiteral("/lang/VELTRONA_LANG.ini"), QStringLiteral("ENGLISH"))); }
+    void initTestCase()
+    {
+        QVERIFY(
+            Lang::open(TestPaths::sourceDir() + QStringLiteral("/lang/VELTRONA_LANG.ini"), QStringLiteral("ENGLISH")));
+    }
 
     void init()
     {
@@ -228,12 +236,15 @@ private slots:
         QVERIFY(InstallationStore::createInstallation(work(), kInst, InstallationStore::Connection::Local, QString(),
                                                       QString())
                     .ok);
-        InstallationStore::NewBlock north{QStringLiteral("North"), 1, 1, {true, true, true, true, true, true, true, true}};
+        InstallationStore::NewBlock north{
+            QStringLiteral("North"), 1, 1, {true, true, true, true, true, true, true, true}};
         QVERIFY(InstallationStore::addBlock(work(), kInst, north).ok);
         // South: apartments only, no access control.
-        InstallationStore::NewBlock south{QStringLiteral("South"), 2, 1, {true, true, false, true, true, true, true, true}};
+        InstallationStore::NewBlock south{
+            QStringLiteral("South"), 2, 1, {true, true, false, true, true, true, true, true}};
         QVERIFY(InstallationStore::addBlock(work(), kInst, south).ok);
-        InstallationStore::NewBlock east{QStringLiteral("East"), 7, 1, {true, true, true, true, true, true, true, true}};
+        InstallationStore::NewBlock east{
+            QStringLiteral("East"), 7, 1, {true, true, true, true, true, true, true, true}};
         QVERIFY(InstallationStore::addBlock(work(), kInst, east).ok);
         for (const Seed &s : kUsers)
             addUser(s);
@@ -261,14 +272,20 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QList<bool>>("access");
         QTest::newRow("code only, both blocks")
-            << "" << "12" << QStringList{"00002|ANNA|North|0007|123456", "00001|Bob|North||AB12CD3400",
-                                         "00005|Hanna|South|0101|912345"}
+            << ""
+            << "12"
+            << QStringList{"00002|ANNA|North|0007|123456", "00001|Bob|North||AB12CD3400",
+                           "00005|Hanna|South|0101|912345"}
             << QList<bool>{true, true, false};
-        QTest::newRow("name in any case") << "nna" << "" << QStringList{"00002|ANNA|North|0007|123456", "00005|Hanna|South|0101|912345"}
-                                          << QList<bool>{true, false};
-        QTest::newRow("name or code") << "dor" << "AB" << QStringList{"00001|Bob|North||AB12CD3400", "00003|Dora|South||777777"}
+        QTest::newRow("name in any case")
+            << "nna"
+            << "" << QStringList{"00002|ANNA|North|0007|123456", "00005|Hanna|South|0101|912345"}
+            << QList<bool>{true, false};
+        QTest::newRow("name or code") << "dor"
+                                      << "AB" << QStringList{"00001|Bob|North||AB12CD3400", "00003|Dora|South||777777"}
                                       << QList<bool>{true, false};
-        QTest::newRow("code as typed: lower case misses") << "" << "ab" << QStringList{} << QList<bool>{};
+        QTest::newRow("code as typed: lower case misses") << ""
+                                                          << "ab" << QStringList{} << QList<bool>{};
     }
     void findUser()
     {
@@ -314,8 +331,8 @@ private slots:
         QTreeWidgetItem *row = window.list()->topLevelItem(0);
         QVERIFY(row);
         emit window.list()->itemDoubleClicked(row, 1); // no entry set: nothing
-        UserWindowParts::entries().openUser = [&](const UserWindowContext &c, const QString &block, const QString &number,
-                                                  const QString &name, QWidget *parent) {
+        UserWindowParts::entries().openUser = [&](const UserWindowContext &c, const QString &block,
+                                                  const QString &number, const QString &name, QWidget *parent) {
             opened << c.installation << block << number << name;
             QCOMPARE(parent, &window);
         };
@@ -606,7 +623,8 @@ private slots:
         ModalScript script; // the send of users asks for their order
         script.expect(QStringLiteral("F_User_ORD"), [](QDialog *d) { ModalScript::click(d, QStringLiteral("B_OK")); });
         int userWrites = 0;
-        connect(m_unit, &SimCentralUnit::frameReceived, this, [&userWrites](const SimFrame &f) { userWrites += f.code() == '8'; });
+        connect(m_unit, &SimCentralUnit::frameReceived, this,
+                [&userWrites](const SimFrame &f) { userWrites += f.code() == '8'; });
         {
             TF_Viv window(m_state, kInst, QStringLiteral("North"));
             QVERIFY(window.start());

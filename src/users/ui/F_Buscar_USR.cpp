@@ -25,8 +25,7 @@ enum Column { Number, User, Block, Door, Code };
 
 } // namespace
 
-TF_Buscar_USR::TF_Buscar_USR(const UserWindowContext &context, QWidget *parent)
-    : QDialog(parent), m_context(context)
+TF_Buscar_USR::TF_Buscar_USR(const UserWindowContext &context, QWidget *parent) : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("F_Buscar_USR"));
     setWindowTitle(T("F_Buscar_USR_caption"));

@@ -11,12 +11,12 @@
 #include "platform/Dialogs.h"
 #include "platform/PictureFile.h"
 #include "store/InstallationFile.h"
-#include "users/UserFastView.h"
 #include "store/StoreError.h"
 #include "store/TableFamilies.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Query.h"
 #include "store/engine/Table.h"
+#include "users/UserFastView.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -173,7 +173,8 @@ void TF_User4_Loc::fillTree()
     const QIcon blockIcon = Icons::icon(QStringLiteral("block"));
     const QIcon userIcon = Icons::icon(QStringLiteral("user"));
     FormKit::WaitCursor wait;
-    for (const QString &block : UserFastView::accessControlBlocks(m_context.folder, m_context.installation, m_context.blocks)) {
+    for (const QString &block :
+         UserFastView::accessControlBlocks(m_context.folder, m_context.installation, m_context.blocks)) {
         auto *blockNode = new QTreeWidgetItem(m_tree, {block});
         blockNode->setIcon(0, blockIcon);
         blockNode->setData(0, Kind, BlockNode);
@@ -302,12 +303,14 @@ void TF_User4_Loc::showZonesOf(QTreeWidgetItem *blockNode, bool again)
         found.open();
         for (; !found.eof(); found.next())
             answered.insert(found.text(QStringLiteral("ZONE_C")));
-        Table zones(m_context.folder, TableFamilies::blockPrefix(m_context.installation, block) + QStringLiteral("_Zones.db"));
+        Table zones(m_context.folder,
+                    TableFamilies::blockPrefix(m_context.installation, block) + QStringLiteral("_Zones.db"));
         zones.open();
         for (zones.first(); !zones.eof(); zones.next()) {
             const int number = int(zones.integer(QStringLiteral("N_ZONA")));
             const QString text = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
-            const QString description = zones.isNull(QStringLiteral("DESCRIPCION")) ? QString() : zones.text(QStringLiteral("DESCRIPCION"));
+            const QString description =
+                zones.isNull(QStringLiteral("DESCRIPCION")) ? QString() : zones.text(QStringLiteral("DESCRIPCION"));
             // A zone is shown once it is defined or somebody was found in it.
             if (description.isEmpty() && !answered.contains(text))
                 continue;
@@ -316,7 +319,8 @@ void TF_User4_Loc::showZonesOf(QTreeWidgetItem *blockNode, bool again)
             node->setData(0, Kind, ZoneNode);
             node->setData(0, ZoneText, text);
             node->setData(0, ZoneText + 1,
-                          zones.isNull(QStringLiteral("SENDA_FOTO")) ? QString() : zones.text(QStringLiteral("SENDA_FOTO")));
+                          zones.isNull(QStringLiteral("SENDA_FOTO")) ? QString()
+                                                                     : zones.text(QStringLiteral("SENDA_FOTO")));
             if (sameBlock && text == shownZone)
                 m_zones->setCurrentItem(node);
         }
@@ -331,8 +335,8 @@ void TF_User4_Loc::showZone(QTreeWidgetItem *zoneNode)
     m_picture->clear();
     const QIcon userIcon = Icons::icon(QStringLiteral("user"));
     try {
-        for (const UserLocator::Answer &a :
-             UserLocator::foundIn(m_context.folder, m_context.installation, m_zonesBlock, zoneNode->data(0, ZoneText).toString())) {
+        for (const UserLocator::Answer &a : UserLocator::foundIn(m_context.folder, m_context.installation, m_zonesBlock,
+                                                                 zoneNode->data(0, ZoneText).toString())) {
             auto *found = new QTreeWidgetItem(zoneNode, {a.number + QLatin1Char(' ') + a.name});
             found->setIcon(0, userIcon);
             found->setData(0, Kind, FoundNode);
@@ -345,7 +349,8 @@ void TF_User4_Loc::showZone(QTreeWidgetItem *zoneNode)
     QImage image;
     const QString path = zoneNode->data(0, ZoneText + 1).toString();
     if (!path.isEmpty() && PictureFile::read(path, &image))
-        m_picture->setPixmap(QPixmap::fromImage(image.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        m_picture->setPixmap(
+            QPixmap::fromImage(image.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TF_User4_Loc::save()

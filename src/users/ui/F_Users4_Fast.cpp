@@ -20,8 +20,7 @@ QString T(const char *key) { return Lang::text(QLatin1String(key)); }
 
 } // namespace
 
-TF_Users4_Fast::TF_Users4_Fast(const UserWindowContext &context, QWidget *parent)
-    : QDialog(parent), m_context(context)
+TF_Users4_Fast::TF_Users4_Fast(const UserWindowContext &context, QWidget *parent) : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("F_Users4_Fast"));
     setWindowTitle(T("F_Users4_Fast_caption"));

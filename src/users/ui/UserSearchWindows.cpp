@@ -9,8 +9,7 @@
 namespace {
 
 // A new window of its own for the installation, freed when it closes.
-template <class Window>
-void show(const UserWindowContext &context, QWidget *parent)
+template <class Window> void show(const UserWindowContext &context, QWidget *parent)
 {
     auto *window = new Window(context, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
