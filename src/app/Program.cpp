@@ -42,6 +42,7 @@
 #include "users/ui/UserToolWindows.h"
 #include "users/ui/UserWindows.h"
 #include "users/ui/NewUserWindows.h"
+#include "users/ui/UserSearchWindows.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -279,6 +280,7 @@ void Program::attachInstallationCommands()
     registerUserToolWindows();
     registerUserWindows();
     registerNewUserWindows();
+    registerUserSearchWindows();
     TF_Principal::setDeleteBlockQuestion(
         [](TF_Principal &window, const QString &block) { return TF_Borra_Bl::ask(&window, block); });
 

@@ -24,6 +24,26 @@ QString UserLocator::tableFile(const QString &installation) {
   return installation + QStringLiteral("_Locator.db");
 }
 
+QList<UserLocator::Answer> UserLocator::foundIn(const QString &folder,
+                                                const QString &installation,
+                                                const QString &block,
+                                                const QString &zone) {
+  Query q(folder);
+  q.setSql(QStringLiteral("Select * from \"%1\" where BLOCK=:block and "
+                          "ZONE_C=:zone ORDER BY USR_NUMBER")
+               .arg(tableFile(installation)));
+  q.bind(QStringLiteral("block"), block);
+  q.bind(QStringLiteral("zone"), zone);
+  q.open();
+  QList<Answer> found;
+  for (; !q.eof(); q.next())
+    found << Answer{
+        q.text(QStringLiteral("DATE")), q.text(QStringLiteral("TIME")),
+        q.text(QStringLiteral("USR_NUMBER")),
+        q.text(QStringLiteral("USR_NAME")), q.text(QStringLiteral("ZONE_C"))};
+  return found;
+}
+
 QList<UserLocator::User> UserLocator::blockUsers(const QString &folder,
                                                  const QString &prefix) {
   QList<User> users;

@@ -37,6 +37,11 @@ public:
   static QList<User> blockUsers(const QString &folder, const QString &prefix);
   // The locator table's file: N + "_Locator.db".
   static QString tableFile(const QString &installation);
+  // The users the last run recorded in `zone` ("03") of `block`, by user
+  // number.
+  static QList<Answer> foundIn(const QString &folder,
+                               const QString &installation,
+                               const QString &block, const QString &zone);
 
   // Checked before each user: true ends the run.
   std::function<bool()> stopRequested;

@@ -9,6 +9,7 @@
 #include "store/engine/Table.h"
 #include "store/ui/FieldBinding.h"
 #include "store/ui/TableNavigator.h"
+#include "transfer/UpdatePrompt.h"
 #include "transfer/ui/SendWizard.h"
 
 #include <QCheckBox>
@@ -213,10 +214,14 @@ bool EditorWindow::finishEditing()
     } catch (const std::exception &e) {
         FormKit::reportError(e);
     }
-    if (m_promptShown && !m_setup.sendKind.isEmpty())
-        SendWizard::afterEdit(m_state, m_installation, m_block, m_setup.sendKind,
-                              m_setup.modalWizard ? SendWizard::Show::Modal : SendWizard::Show::Modeless,
-                              parentWidget());
+    if (m_promptShown && !m_setup.sendKind.isEmpty()) {
+        if (!m_setup.startWizard)
+            SendWizard::afterEdit(m_state, m_installation, m_block, m_setup.sendKind,
+                                  m_setup.modalWizard ? SendWizard::Show::Modal : SendWizard::Show::Modeless,
+                                  parentWidget());
+        else if (UpdatePrompt::ask(m_state))
+            SendWizard::start(m_state, m_installation, m_block, m_setup.sendKind, parentWidget());
+    }
     return true;
 }
 

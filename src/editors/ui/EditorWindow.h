@@ -36,6 +36,7 @@ public:
         QString tableSuffix; // the block table ("_Access")
         QString sendKind;    // the update prompt's send kind ("ACC"); empty for none
         bool modalWizard = false; // the send wizard after the update prompt is shown modally
+        bool startWizard = false; // OK in the update prompt starts the send at once (no "Confirm")
     };
 
     EditorWindow(ProgramState &state, const QString &installation, const QString &block, const Setup &setup,

@@ -6,11 +6,14 @@
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
 #include "platform/Dialogs.h"
+#include "store/InstallationTree.h"
 #include "store/SharedTables.h"
+#include "store/StoreError.h"
 #include "store/TableFamilies.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 #include "store/ui/TableModel.h"
+#include "users/ui/UserWindowParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,8 +41,9 @@ public:
 } // namespace
 
 TF_Viv::TF_Viv(ProgramState &state, const QString &installation, const QString &block, QWidget *parent)
-    : GridEditor(state, installation, block, Setup{QStringLiteral("F_Viv"), QStringLiteral("_Users"), QStringLiteral("APA")},
-                 parent)
+    : GridEditor(state, installation, block,
+                 // The update prompt's OK sends the apartments at once.
+                 Setup{QStringLiteral("F_Viv"), QStringLiteral("_Users"), QStringLiteral("APA"), false, true}, parent)
 {
     setWindowTitle(T("F_Viv_caption"));
     setRules(std::make_unique<ApartmentRules>(context()));
@@ -68,6 +72,15 @@ TF_Viv::TF_Viv(ProgramState &state, const QString &installation, const QString &
     }
     order->addStretch(1);
     qobject_cast<QVBoxLayout *>(form()->layout())->insertLayout(1, order);
+
+    // "Find name": the user search over the installation's blocks, when the
+    // program has it.
+    QPushButton *findName = addButton(QStringLiteral("B_FIND_NAME"), T("F_Viv_FindName"));
+    findName->setVisible(bool(UserWindowParts::entries().openFind));
+    connect(findName, &QPushButton::clicked, this, [this] {
+        if (const auto &openFind = UserWindowParts::entries().openFind)
+            openFind(userContext(), this);
+    });
 
     // Features: the users import windows on the block's users table.
     const QString workFolder = state.workFolder;
@@ -101,6 +114,23 @@ bool TF_Viv::start()
     if (!accessControl)
         confirmDelete([this] { return table()->text(QStringLiteral("NOMBRE")) + QLatin1Char(' ') + T("F_Accesos_MDelete1"); });
     return true;
+}
+
+UserWindowContext TF_Viv::userContext()
+{
+    UserWindowContext c;
+    c.state = &state();
+    c.folder = state().workFolder;
+    c.installation = installation();
+    c.operatorLevel = state().operatorLevel;
+    try {
+        const InstallationTree tree = InstallationTree::read(c.folder, c.installation);
+        for (const TreeNode &node : tree.root().children)
+            c.blocks << node.caption;
+    } catch (const StoreError &) {
+        c.blocks = QStringList{block()}; // without the tree files: this block
+    }
+    return c;
 }
 
 void TF_Viv::orderBy(const QString &indexName)
