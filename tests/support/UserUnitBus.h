@@ -30,6 +30,7 @@ struct UserUnitBus {
         s.connectPauseMs = 1;
         s.isolationSleepMs = 1;
         s.Off_By_Insert_User = 0;
+        s.Off_By_update_User = 0;
         commands.setDetected(kCu, true);
         commands.setAskCode(false);
         commands.setSavedProgrammingCode(SimCentralUnit::factoryCode(SimCentralUnit::ProgrammingCode));

@@ -16,6 +16,7 @@
 #include "store/engine/Table.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedDialogs.h"
+#include "support/UserUnitBus.h"
 #include "support/TestPaths.h"
 #include "transfer/Send.h"
 #include "transfer/UserRecord.h"
@@ -95,33 +96,19 @@ class TestUserSearchWindows : public QObject {
     std::unique_ptr<TestFolders> m_folders;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     ProgramState m_state;
-    std::unique_ptr<SimBus> m_bus;
+    std::unique_ptr<UserUnitBus> m_line;
     SimCentralUnit *m_unit = nullptr;
-    std::unique_ptr<Link> m_link;
-    std::unique_ptr<CuCommands> m_commands;
 
     // North's central unit (code 1) on the in-process bus: Bob and ANNA in
     // it, ANNA in zone 3 and Bob in none; Carl only in the table.
     void startUnit()
     {
-        m_bus = std::make_unique<SimBus>();
-        m_unit = m_bus->addUnit(1);
+        m_line = std::make_unique<UserUnitBus>();
+        m_unit = m_line->unit;
         m_unit->setSlot(1, UserRecord::encode(ImageRow{{"NAME", "BOB"}, {"CODE", "AB12CD3400"}, {"USER", "00001"}}));
         m_unit->setSlot(2, UserRecord::encode(ImageRow{{"NAME", "ANNA"}, {"CODE", "123456"}, {"USER", "00002"}}));
         m_unit->setUserZone(2, 3);
-        m_link = std::make_unique<Link>();
-        SimBus *bus = m_bus.get();
-        m_link->setPortFactory([bus](const QString &) { return std::make_unique<SimulatedPort>(bus); });
-        LinkSettings &s = m_link->settings();
-        s.Sys_Port = QStringLiteral("sim");
-        s.Vel_Trama = 60;
-        s.connectPauseMs = 1;
-        s.isolationSleepMs = 1;
-        m_commands = std::make_unique<CuCommands>(*m_link);
-        m_commands->setDetected(1, true);
-        m_commands->setAskCode(false);
-        m_commands->setSavedProgrammingCode(SimCentralUnit::factoryCode(SimCentralUnit::ProgrammingCode));
-        ProgramLink::install(m_link.get(), m_commands.get());
+        ProgramLink::install(&m_line->link, &m_line->commands);
     }
 
     QStringList locatorTable()
@@ -256,9 +243,7 @@ private slots:
         delete TF_Asist01::instance(m_state);
         UserWindowParts::entries() = UserWindowParts::Entries{};
         ProgramLink::install(nullptr, nullptr);
-        m_commands.reset();
-        m_link.reset();
-        m_bus.reset();
+        m_line.reset();
         m_dialogs.reset();
         m_folders.reset();
     }
@@ -465,7 +450,7 @@ private slots:
         QCOMPARE(recorded, answers);
         QVERIFY(window->findChild<QPushButton *>(QStringLiteral("B_START"))->isEnabled());
         QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("B_STOP"))->isEnabled());
-        QVERIFY(!m_link->operationUnderWay());
+        QVERIFY(!m_line->link.operationUnderWay());
         QCOMPARE(m_dialogs->count(QStringLiteral("warning")), 0);
         window->close();
     }
@@ -502,7 +487,7 @@ private slots:
         QCOMPARE(locatorTable(), QStringList{"North 00001 Bob Z???"});
         QVERIFY(!window.running());
         QCOMPARE(window.isVisible(), action == QLatin1String("stop"));
-        QVERIFY(!m_link->operationUnderWay());
+        QVERIFY(!m_line->link.operationUnderWay());
         if (action != QLatin1String("stop"))
             return;
         window.tree()->setCurrentItem(nodeOf(window.tree(), QStringLiteral("00002 ANNA")));
@@ -642,7 +627,7 @@ private slots:
         } else {
             QVERIFY(!wizard || !wizard->isVisible());
         }
-        QVERIFY(!m_link->operationUnderWay());
+        QVERIFY(!m_line->link.operationUnderWay());
     }
 };
 

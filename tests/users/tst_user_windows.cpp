@@ -21,6 +21,7 @@
 #include "support/EditorHarness.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedDialogs.h"
+#include "support/UserUnitBus.h"
 #include "transfer/ImageRow.h"
 #include "transfer/SendSession.h"
 #include "transfer/UserRecord.h"
@@ -95,10 +96,8 @@ class TestUserWindows : public QObject {
     std::unique_ptr<EditorHarness> m_harness;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     ProgramState m_state;
-    std::unique_ptr<SimBus> m_bus;
+    std::unique_ptr<UserUnitBus> m_line;
     SimCentralUnit *m_unit = nullptr;
-    std::unique_ptr<Link> m_link;
-    std::unique_ptr<CuCommands> m_commands;
 
     UserWindowContext context()
     {
@@ -179,23 +178,9 @@ private slots:
         m_state.systemFolder = Paths::systemDir();
         m_state.settings.autoTest = QStringLiteral("False");
         m_state.askUpdateAfterEdit = false;
-        m_bus = std::make_unique<SimBus>();
-        m_unit = m_bus->addUnit(kCu);
-        m_link = std::make_unique<Link>();
-        SimBus *bus = m_bus.get();
-        m_link->setPortFactory([bus](const QString &) { return std::make_unique<SimulatedPort>(bus); });
-        LinkSettings &s = m_link->settings();
-        s.Sys_Port = QStringLiteral("sim");
-        s.Vel_Trama = 60;
-        s.connectPauseMs = 1;
-        s.isolationSleepMs = 1;
-        s.Off_By_Insert_User = 0;
-        s.Off_By_update_User = 0;
-        m_commands = std::make_unique<CuCommands>(*m_link);
-        m_commands->setDetected(kCu, true);
-        m_commands->setAskCode(false);
-        m_commands->setSavedProgrammingCode(SimCentralUnit::factoryCode(SimCentralUnit::ProgrammingCode));
-        ProgramLink::install(m_link.get(), m_commands.get());
+        m_line = std::make_unique<UserUnitBus>();
+        m_unit = m_line->unit;
+        ProgramLink::install(&m_line->link, &m_line->commands);
         UserWindowParts::entries().onlineWarning = nullptr;
         seed();
     }
@@ -212,9 +197,7 @@ private slots:
             delete w;
         UserWindowParts::entries().onlineWarning = nullptr;
         ProgramLink::install(nullptr, nullptr);
-        m_commands.reset();
-        m_link.reset();
-        m_bus.reset();
+        m_line.reset();
         m_dialogs.reset();
         m_harness.reset();
     }
@@ -576,7 +559,7 @@ private slots:
     // central unit 1 opens the single-user window on Bob in block North.
     void incidenceRowOpensTheUser()
     {
-        IncidenceMonitor monitor(*m_link, *m_commands);
+        IncidenceMonitor monitor(m_line->link, m_line->commands);
         QVERIFY(monitor.setInstallation(m_harness->workDir(), Paths::systemDir(), QStringLiteral("Site"),
                                         {{kCu, QStringLiteral("North")}}));
         IncidenceWindows windows(m_state, monitor, nullptr);
