@@ -2,6 +2,7 @@
 // 1020 users each (every user under one of 64 defined profiles or a system
 // profile), the tree built and the first block's users opened, the window
 // shown. Median of several openings, side by side with its target.
+#include "BenchKit.h"
 #include "frame/Lang.h"
 #include "frame/ProgramState.h"
 #include "store/InstallationStore.h"
@@ -15,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -24,11 +24,7 @@ constexpr int kBlocks = 8;
 constexpr int kUsers = 1020;
 constexpr int kProfiles = 64;
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
+using BenchKit::median;
 
 int countUsers(const QTreeWidgetItem *item)
 {
@@ -85,19 +81,13 @@ int main(int argc, char **argv)
             profiles.post();
         }
         profiles.commit();
-        Table users(work, prefix + QStringLiteral("_Users.db"));
-        users.open();
-        users.beginTransaction();
-        for (int u = 0; u < kUsers; ++u) {
-            users.append();
+        BenchKit::fillTable(work, prefix + QStringLiteral("_Users.db"), kUsers, [b](Table &users, int u) {
             users.setText(QStringLiteral("N_USUARIO"), QStringLiteral("%1").arg(u + 1, 5, 10, QLatin1Char('0')));
             users.setText(QStringLiteral("NOMBRE"), QStringLiteral("User %1 %2").arg(b).arg((u * 7919) % kUsers));
             users.setText(QStringLiteral("CODIGO"), QStringLiteral("%1").arg(100000 + u));
             users.setInteger(QStringLiteral("PERFIL"), u % 10 == 0 ? 127 : u % kProfiles);
             users.setInteger(QStringLiteral("MEM_POS_RELATIVA"), u);
-            users.post();
-        }
-        users.commit();
+        });
     }
 
     QList<double> opens;

@@ -77,8 +77,7 @@ bool UserLocator::run(const QList<User> &users, QList<Answer> *answers,
     return false;
   }
   CuBracket bracket(m_commands);
-  if (!bracket.open(m_unit.installation, m_unit.cu, m_unit.installationCus,
-                    m_unit.generalConnectionOpen)) {
+  if (!m_unit.open(bracket)) {
     *error = bracket.failureText();
     return false;
   }

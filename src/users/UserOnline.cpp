@@ -113,6 +113,15 @@ bool UserOnline::connect(Outcome *outcome) {
   return true;
 }
 
+bool UserUnit::open(CuBracket &bracket) const {
+  return bracket.open(installation, cu, installationCus, generalConnectionOpen);
+}
+
+UserOnline::Outcome UserOnline::requestFailed() const {
+  return failed(m_commands.lastResult() == 0 ? Failure::Silent
+                                             : Failure::Refused);
+}
+
 UserOnline::Outcome UserOnline::create(const QVariantMap &row) {
   QString error;
   const QByteArray rec = record(m_unit, row, &error);
@@ -122,19 +131,16 @@ UserOnline::Outcome UserOnline::create(const QVariantMap &row) {
   if (!connect(&o))
     return o;
   CuBracket bracket(m_commands);
-  if (!bracket.open(m_unit.installation, m_unit.cu, m_unit.installationCus,
-                    m_unit.generalConnectionOpen))
+  if (!m_unit.open(bracket))
     return failed(Failure::NotConnected, bracket.failureText());
   int users = 0;
   int occupied = 0;
   if (!m_commands.readUserCounters(&users, &occupied))
-    return failed(m_commands.lastResult() == 0 ? Failure::Silent
-                                               : Failure::Refused);
+    return requestFailed();
   if (occupied >= MemoryMap::kMaxUsers)
     return failed(Failure::Full, QString::number(occupied));
   if (!m_commands.insertUser(rec))
-    return failed(m_commands.lastResult() == 0 ? Failure::Silent
-                                               : Failure::Refused);
+    return requestFailed();
   // The unit puts a new user after its last occupied slot.
   o.position = occupied;
   return o;
@@ -156,8 +162,7 @@ UserOnline::Outcome UserOnline::write(const QVariantMap &row,
   if (!connect(&o))
     return o;
   CuBracket bracket(m_commands);
-  if (!bracket.open(m_unit.installation, m_unit.cu, m_unit.installationCus,
-                    m_unit.generalConnectionOpen))
+  if (!m_unit.open(bracket))
     return failed(Failure::NotConnected, bracket.failureText());
   int slot = 0;
   if (!m_commands.locateUser(n, nullptr, &slot))
@@ -166,8 +171,7 @@ UserOnline::Outcome UserOnline::write(const QVariantMap &row,
   if (slot < MemoryMap::kFirstUserSlot || slot > MemoryMap::kLastUserSlot)
     return failed(Failure::NotFound, number);
   if (!m_commands.updateUser(slot, rec))
-    return failed(m_commands.lastResult() == 0 ? Failure::Silent
-                                               : Failure::Refused);
+    return requestFailed();
   o.position = MemoryMap::memPosFromSlot(slot);
   return o;
 }
@@ -177,12 +181,10 @@ UserOnline::Outcome UserOnline::remove(int position) {
   if (!connect(&o))
     return o;
   CuBracket bracket(m_commands);
-  if (!bracket.open(m_unit.installation, m_unit.cu, m_unit.installationCus,
-                    m_unit.generalConnectionOpen))
+  if (!m_unit.open(bracket))
     return failed(Failure::NotConnected, bracket.failureText());
   if (!m_commands.deleteUser(MemoryMap::slotFromMemPos(position)))
-    return failed(m_commands.lastResult() == 0 ? Failure::Silent
-                                               : Failure::Refused);
+    return requestFailed();
   o.position = position;
   return o;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class CuBracket;
 class CuCommands;
 
 // The block's central unit a user is written to.
@@ -21,6 +22,8 @@ struct UserUnit {
       false; // the installation window's connection is open for this unit
 
   QString prefix() const { return installation + QLatin1Char('_') + block; }
+  // Opens the programming connection to this unit through `bracket`.
+  bool open(CuBracket &bracket) const;
 };
 
 // One user written into, added to or deleted from the central unit's user
@@ -74,6 +77,8 @@ public:
 private:
   bool connect(Outcome *outcome);
   Outcome failed(Failure failure, const QString &detail = QString()) const;
+  // The last request was not answered (Silent) or answered no (Refused).
+  Outcome requestFailed() const;
 
   CuCommands &m_commands;
   UserUnit m_unit;

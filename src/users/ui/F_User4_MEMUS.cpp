@@ -74,8 +74,7 @@ bool TF_User4_MEMUS::query() {
   if (m_commands) {
     FormKit::WaitCursor wait;
     CuBracket bracket(*m_commands);
-    if (bracket.open(m_unit.installation, m_unit.cu, m_unit.installationCus,
-                     m_unit.generalConnectionOpen))
+    if (m_unit.open(bracket))
       counts = Receive::userMemory(*m_commands);
   }
   if (!counts) {
